@@ -1,0 +1,47 @@
+#pragma once
+
+#include "erpdb/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+struct sqlite3;
+
+namespace erpdb {
+
+class SessionState;
+
+// What a stored routine sees of the session that calls it.
+struct RoutineContext {
+    sqlite3* handle;
+    SessionState& session;
+};
+
+// A stored routine of the ERP's packages, called from SQL by its full name
+// ("KELVO.PKG_KELVO.GET_EMPRESA"), with or without parentheses when it takes no argument.
+// A function returns a value and may appear in queries; a procedure is called from an
+// anonymous block and returns nothing (its body returns a null Value).
+// A body reports a failure by throwing ServerError (user-defined errors use ORA-20000..20999).
+struct Routine {
+    enum class Kind { Function, Procedure };
+    QString name; // full name, upper case
+    Kind kind;
+    int minimumArguments;
+    int maximumArguments;
+    std::function<Value(RoutineContext&, std::span<const Value>)> body;
+};
+
+// Every stored routine of the embedded server, those of the session package and those that
+// work on the ERP's data.
+const std::vector<Routine>& routines();
+// The routine of that full name (any case), or null.
+const Routine* findRoutine(const QString& name);
+
+// The routines that work on the ERP's data (error texts, accounting inconsistencies, purchase
+// unit, settlement totals); routines() gathers them with the session package's.
+std::vector<Routine> dataRoutines();
+
+} // namespace erpdb

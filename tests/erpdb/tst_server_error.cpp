@@ -1,0 +1,17 @@
+#include "erpdb/server_error.h"
+
+#include <QtTest>
+
+class TestServerError : public QObject {
+    Q_OBJECT
+private slots:
+    void shouldWriteTheCodeWithFiveDigits()
+    {
+        const erpdb::ServerError error(942, QStringLiteral("table or view does not exist"));
+        QCOMPARE(error.message(), QStringLiteral("ORA-00942: table or view does not exist"));
+        QCOMPARE(error.code(), 942);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerError)
+#include "tst_server_error.moc"
