@@ -1,0 +1,186 @@
+#include "report/page.h"
+
+#include <QDataStream>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace report {
+
+namespace {
+
+    constexpr double millimetresPerPoint = 25.4 / 72.0;
+
+    // A font whose size is right on a device of DOTS_PER_MILLIMETRE whatever the device's own
+    // logical resolution, so that a viewer can draw at any zoom.
+    QFont deviceFont(const FontSpec& spec, const QPainter& painter, double dotsPerMillimetre)
+    {
+        QFont font(spec.family);
+        const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+        const double pixels = spec.pointSize * millimetresPerPoint * dotsPerMillimetre;
+        font.setPointSizeF(pixels * 72.0 / deviceDpi);
+        font.setBold(spec.bold);
+        font.setItalic(spec.italic);
+        font.setUnderline(spec.underline);
+        return font;
+    }
+
+    QRectF deviceRect(const QRectF& box, double dotsPerMillimetre)
+    {
+        return QRectF(box.x() * dotsPerMillimetre, box.y() * dotsPerMillimetre, box.width() * dotsPerMillimetre,
+            box.height() * dotsPerMillimetre);
+    }
+
+    QPen devicePen(const PageItem& item, double dotsPerMillimetre)
+    {
+        if (item.penStyle == Qt::NoPen || item.penColor.alpha() == 0)
+            return QPen(Qt::NoPen);
+        QPen pen(item.penColor, std::max(item.penWidth * dotsPerMillimetre, 1.0), item.penStyle);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        return pen;
+    }
+
+    void drawText(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
+    {
+        painter.setFont(deviceFont(item.font, painter, dotsPerMillimetre));
+        painter.setPen(item.font.color);
+        painter.drawText(deviceRect(item.box, dotsPerMillimetre), static_cast<int>(item.alignment) | Qt::TextDontClip,
+            item.text);
+    }
+
+    void drawImage(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
+    {
+        if (item.image.isNull())
+            return;
+        const QRectF target = deviceRect(item.box, dotsPerMillimetre);
+        if (!item.stretch) {
+            // Natural size: the image's own resolution decides its size in millimetres.
+            const double widthMm = item.image.dotsPerMeterX() > 0
+                ? item.image.width() * 1000.0 / item.image.dotsPerMeterX()
+                : item.image.width() * 25.4 / 96.0;
+            const double heightMm = item.image.dotsPerMeterY() > 0
+                ? item.image.height() * 1000.0 / item.image.dotsPerMeterY()
+                : item.image.height() * 25.4 / 96.0;
+            QRectF natural(target.topLeft(), QSizeF(widthMm * dotsPerMillimetre, heightMm * dotsPerMillimetre));
+            painter.save();
+            painter.setClipRect(target, Qt::IntersectClip);
+            painter.drawImage(natural, item.image);
+            painter.restore();
+            return;
+        }
+        if (!item.keepAspectRatio) {
+            painter.drawImage(target, item.image);
+            return;
+        }
+        QSizeF size = QSizeF(item.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        QRectF fitted(QPointF(0, 0), size);
+        fitted.moveCenter(target.center());
+        painter.drawImage(fitted, item.image);
+    }
+
+} // namespace
+
+void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre)
+{
+    for (const PageItem& item : page.items) {
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+            drawText(item, painter, dotsPerMillimetre);
+            break;
+        case PageItem::Kind::Line: {
+            painter.setPen(devicePen(item, dotsPerMillimetre));
+            const QRectF r = deviceRect(item.box, dotsPerMillimetre);
+            painter.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        }
+        case PageItem::Kind::Rectangle:
+            painter.setPen(devicePen(item, dotsPerMillimetre));
+            painter.setBrush(item.brushColor);
+            painter.drawRect(deviceRect(item.box, dotsPerMillimetre));
+            break;
+        case PageItem::Kind::Ellipse:
+            painter.setPen(devicePen(item, dotsPerMillimetre));
+            painter.setBrush(item.brushColor);
+            painter.drawEllipse(deviceRect(item.box, dotsPerMillimetre));
+            break;
+        case PageItem::Kind::RoundedRectangle: {
+            painter.setPen(devicePen(item, dotsPerMillimetre));
+            painter.setBrush(item.brushColor);
+            const QRectF r = deviceRect(item.box, dotsPerMillimetre);
+            const double radius = std::min(r.width(), r.height()) / 8;
+            painter.drawRoundedRect(r, radius, radius);
+            break;
+        }
+        case PageItem::Kind::Image:
+            drawImage(item, painter, dotsPerMillimetre);
+            break;
+        }
+    }
+}
+
+QDataStream& operator<<(QDataStream& stream, const Page& page)
+{
+    stream << page.sizeMillimetres << quint32(page.items.size());
+    for (const PageItem& item : page.items) {
+        stream << qint32(item.kind) << item.box;
+        switch (item.kind) {
+        case PageItem::Kind::Text:
+            stream << item.text << item.font.family << item.font.pointSize << item.font.bold << item.font.italic
+                   << item.font.underline << item.font.color << qint32(item.alignment);
+            break;
+        case PageItem::Kind::Image:
+            stream << item.image << item.stretch << item.keepAspectRatio;
+            break;
+        default:
+            stream << item.penColor << item.penWidth << qint32(item.penStyle) << item.brushColor;
+            break;
+        }
+    }
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, Page& page)
+{
+    quint32 count = 0;
+    stream >> page.sizeMillimetres >> count;
+    page.items.clear();
+    // A damaged count must not allocate gigabytes before the stream runs dry.
+    page.items.reserve(std::min<quint32>(count, 100000));
+    for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        PageItem item;
+        qint32 kind = 0;
+        stream >> kind >> item.box;
+        if (kind < qint32(PageItem::Kind::Text) || kind > qint32(PageItem::Kind::Image)) {
+            stream.setStatus(QDataStream::ReadCorruptData);
+            break;
+        }
+        item.kind = PageItem::Kind(kind);
+        switch (item.kind) {
+        case PageItem::Kind::Text: {
+            qint32 alignment = 0;
+            stream >> item.text >> item.font.family >> item.font.pointSize >> item.font.bold >> item.font.italic
+                >> item.font.underline >> item.font.color >> alignment;
+            item.alignment = Qt::Alignment(alignment);
+            break;
+        }
+        case PageItem::Kind::Image:
+            stream >> item.image >> item.stretch >> item.keepAspectRatio;
+            break;
+        default: {
+            qint32 style = 0;
+            stream >> item.penColor >> item.penWidth >> style >> item.brushColor;
+            item.penStyle = Qt::PenStyle(style);
+            break;
+        }
+        }
+        page.items.push_back(std::move(item));
+    }
+    return stream;
+}
+
+} // namespace report
