@@ -1,0 +1,144 @@
+#include "app/sql_command.h"
+
+#include "app/command_line.h"
+#include "app/option_reader.h"
+#include "app/password_prompt.h"
+#include "app/sql_script.h"
+#include "db/deployment_settings.h"
+#include "erpdb/connection.h"
+#include "erpdb/server_error.h"
+#include "erpdb/statement.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cmath>
+
+namespace app {
+
+namespace {
+
+// Day 0 of the server's date-times.
+const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0));
+
+QString dateText(double days)
+{
+    const QDateTime moment = dayZero.addMSecs(qint64(std::llround(days * 86400000.0)));
+    if (moment.time() == QTime(0, 0))
+        return moment.toString(QStringLiteral("dd/MM/yyyy"));
+    return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString numberText(double number)
+{
+    if (std::floor(number) == number && std::fabs(number) < 1e15)
+        return QString::number(qint64(number));
+    return QString::number(number, 'g', 15);
+}
+
+QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
+{
+    return std::visit(
+        [type](const auto& held) -> QString {
+            using Held = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<Held, std::monostate>)
+                return {};
+            else if constexpr (std::is_same_v<Held, double>)
+                return type == erpdb::ColumnType::Date ? dateText(held) : numberText(held);
+            else if constexpr (std::is_same_v<Held, qint64>)
+                return type == erpdb::ColumnType::Date ? dateText(double(held)) : QString::number(held);
+            else if constexpr (std::is_same_v<Held, QString>)
+                return QString(held).replace(u'\t', u' ').replace(u'\n', u' ');
+            else
+                return QStringLiteral("<BLOB %1 bytes>").arg(held.size());
+        },
+        value);
+}
+
+void printRows(erpdb::Statement& statement, QTextStream& out)
+{
+    QStringList header;
+    for (int column = 0; column < statement.columnCount(); ++column)
+        header.append(statement.columnName(column));
+    out << header.join(u'\t') << u'\n';
+    while (statement.next()) {
+        QStringList cells;
+        for (int column = 0; column < statement.columnCount(); ++column)
+            cells.append(cellText(statement.value(column), statement.columnType(column)));
+        out << cells.join(u'\t') << u'\n';
+    }
+}
+
+struct Login {
+    QString user;
+    QString password;
+};
+
+// The password comes from the environment, from the login the deployment keeps for the file,
+// or from the terminal; never from the command line.
+std::optional<Login> findLogin(const QString& file, const std::optional<QString>& user)
+{
+    const auto known = db::DeploymentSettings::loginFor(file);
+    Login login;
+    login.user = user.value_or(known ? known->userName : db::DeploymentSettings::load().login.userName);
+    if (qEnvironmentVariableIsSet("MATERIA_PRIMA_PASSWORD")) {
+        login.password = qEnvironmentVariable("MATERIA_PRIMA_PASSWORD");
+        return login;
+    }
+    if (known && known->userName.compare(login.user, Qt::CaseInsensitive) == 0) {
+        login.password = known->password;
+        return login;
+    }
+    const auto typed = promptPassword(QStringLiteral("Password for %1: ").arg(login.user));
+    if (!typed)
+        return std::nullopt;
+    login.password = *typed;
+    return login;
+}
+
+} // namespace
+
+int runSqlCommand(const QStringList& arguments, Console& console)
+{
+    OptionReader options(arguments, { QStringLiteral("--db"), QStringLiteral("--user") });
+    QString problem = options.problem();
+    const auto file = options.value(QStringLiteral("--db"));
+    if (problem.isEmpty() && !file)
+        problem = QStringLiteral("sql needs --db FILE");
+    if (problem.isEmpty() && !options.positional().isEmpty())
+        problem = QStringLiteral("unexpected argument \"%1\"").arg(options.positional().first());
+    if (!problem.isEmpty()) {
+        console.err << QStringLiteral("materia-prima sql: %1\n").arg(problem) << usage();
+        return UsageError;
+    }
+    if (!QFileInfo::exists(*file)) {
+        console.err << QStringLiteral("materia-prima sql: no database file %1\n").arg(*file);
+        return Refused;
+    }
+    const auto login = findLogin(*file, options.value(QStringLiteral("--user")));
+    if (!login) {
+        console.err << QStringLiteral("materia-prima sql: no password: set MATERIA_PRIMA_PASSWORD or run it "
+                                      "from a terminal\n");
+        return Refused;
+    }
+
+    try {
+        const auto connection = erpdb::Connection::open(*file, login->user, login->password);
+        for (const QString& sql : splitStatements(console.in.readAll())) {
+            const auto statement = connection->prepare(sql);
+            statement->execute();
+            if (statement->isQuery())
+                printRows(*statement, console.out);
+            else
+                console.out << QStringLiteral("%1 row(s) affected\n").arg(statement->rowsAffected());
+        }
+        return Success;
+    } catch (const erpdb::ServerError& error) {
+        console.out.flush();
+        console.err << error.message() << u'\n';
+        return Refused;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace db {
+
+// The credentials a deployment keeps for one database.
+struct DatabaseLogin {
+    QString userName;
+    QString password;
+    QString rolePassword;
+};
+
+// Where the deployment keeps the connection's server, login, role password and default company:
+// a settings file under the user's configuration folder, readable only by its owner, whose
+// values the environment overrides (MATERIA_PRIMA_SERVER_NAME, MATERIA_PRIMA_USER_NAME,
+// MATERIA_PRIMA_PASSWORD, MATERIA_PRIMA_ROLE_PASSWORD, MATERIA_PRIMA_DEFAULT_COMPANY).
+// MATERIA_PRIMA_SETTINGS names another settings file.
+struct DeploymentSettings {
+    QString serverName; // the embedded server's database file
+    DatabaseLogin login;
+    QString defaultCompany;
+
+    static QString filePath();
+    // The file's values with the environment's on top.
+    static DeploymentSettings load();
+
+    // Remembers LOGIN for FILE, replacing what was known for it.
+    static void rememberLogin(const QString& file, const DatabaseLogin& login);
+    // Makes FILE the deployment's database, logging in with LOGIN, and remembers that login.
+    static void useDatabase(const QString& file, const DatabaseLogin& login);
+    // The login remembered for FILE, if any.
+    static std::optional<DatabaseLogin> loginFor(const QString& file);
+};
+
+} // namespace db

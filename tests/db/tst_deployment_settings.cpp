@@ -1,0 +1,70 @@
+#include "db/deployment_settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestDeploymentSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        qputenv("MATERIA_PRIMA_SETTINGS", (m_folder.path() + QStringLiteral("/conf/settings.ini")).toLocal8Bit());
+        for (const char* name : { "MATERIA_PRIMA_SERVER_NAME", "MATERIA_PRIMA_USER_NAME", "MATERIA_PRIMA_PASSWORD",
+                 "MATERIA_PRIMA_ROLE_PASSWORD", "MATERIA_PRIMA_DEFAULT_COMPANY" })
+            qunsetenv(name);
+        QFile::remove(db::DeploymentSettings::filePath());
+    }
+
+    void shouldKeepTheLoginInAFileOnlyItsOwnerCanRead()
+    {
+        db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"), { QStringLiteral("DEMO"),
+                                                                                QStringLiteral("s3cret"), QStringLiteral("ROLE1") });
+        const auto permissions = QFile::permissions(db::DeploymentSettings::filePath());
+        QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                   | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+
+        const auto settings = db::DeploymentSettings::load();
+        QCOMPARE(settings.serverName, QStringLiteral("/data/erp.db"));
+        QCOMPARE(settings.login.userName, QStringLiteral("DEMO"));
+        QCOMPARE(settings.login.password, QStringLiteral("s3cret"));
+        QCOMPARE(settings.login.rolePassword, QStringLiteral("ROLE1"));
+        QCOMPARE(settings.defaultCompany, QStringLiteral("1"));
+    }
+
+    void shouldLetTheEnvironmentOverrideTheFile()
+    {
+        db::DeploymentSettings::useDatabase(
+            QStringLiteral("/data/erp.db"), { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("b") });
+        qputenv("MATERIA_PRIMA_PASSWORD", "from-env");
+        qputenv("MATERIA_PRIMA_DEFAULT_COMPANY", "");
+        const auto settings = db::DeploymentSettings::load();
+        QCOMPARE(settings.login.password, QStringLiteral("from-env"));
+        QCOMPARE(settings.defaultCompany, QString());
+        QCOMPARE(settings.login.userName, QStringLiteral("DEMO"));
+    }
+
+    void shouldRememberOneLoginPerDatabase()
+    {
+        db::DeploymentSettings::rememberLogin(
+            QStringLiteral("/data/a.db"), { QStringLiteral("A"), QStringLiteral("pa"), QStringLiteral("ra") });
+        db::DeploymentSettings::rememberLogin(
+            QStringLiteral("/data/b.db"), { QStringLiteral("B"), QStringLiteral("pb"), QStringLiteral("rb") });
+        db::DeploymentSettings::rememberLogin(
+            QStringLiteral("/data/a.db"), { QStringLiteral("A2"), QStringLiteral("pa2"), QStringLiteral("ra2") });
+
+        QCOMPARE(db::DeploymentSettings::loginFor(QStringLiteral("/data/a.db"))->userName, QStringLiteral("A2"));
+        QCOMPARE(db::DeploymentSettings::loginFor(QStringLiteral("/data/b.db"))->password, QStringLiteral("pb"));
+        QVERIFY(!db::DeploymentSettings::loginFor(QStringLiteral("/data/c.db")));
+        // Remembering a login does not change which database the deployment uses.
+        QCOMPARE(db::DeploymentSettings::load().serverName, QString());
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestDeploymentSettings)
+#include "tst_deployment_settings.moc"
