@@ -1,0 +1,44 @@
+#include "ui/application_errors.h"
+
+#include "ui/message_box.h"
+
+#include <QApplication>
+
+namespace ui {
+
+namespace {
+
+ApplicationErrors::Handler& installedHandler()
+{
+    static ApplicationErrors::Handler handler;
+    return handler;
+}
+
+// What the toolkit shows for an error nobody else handles: the message under an error icon,
+// titled with the application's name.
+void showStandardMessage(const std::exception& error)
+{
+    MessageBox::error(QApplication::activeWindow(), QCoreApplication::applicationName(),
+        QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+void ApplicationErrors::setHandler(Handler handler) { installedHandler() = std::move(handler); }
+
+void ApplicationErrors::handle(const std::exception& error)
+{
+    // A handler that fails itself must not take the event loop down with it.
+    try {
+        if (const auto& handler = installedHandler()) {
+            handler(error);
+            return;
+        }
+        showStandardMessage(error);
+    } catch (const Abort&) {
+    } catch (const std::exception& failure) {
+        showStandardMessage(failure);
+    }
+}
+
+} // namespace ui
