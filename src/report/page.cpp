@@ -1,9 +1,8 @@
 #include "report/page.h"
 
+#include "report/text_runs.h"
+
 #include <QDataStream>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
 
@@ -12,22 +11,6 @@
 namespace report {
 
 namespace {
-
-    constexpr double millimetresPerPoint = 25.4 / 72.0;
-
-    // A font whose size is right on a device of DOTS_PER_MILLIMETRE whatever the device's own
-    // logical resolution, so that a viewer can draw at any zoom.
-    QFont deviceFont(const FontSpec& spec, const QPainter& painter, double dotsPerMillimetre)
-    {
-        QFont font(spec.family);
-        const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-        const double pixels = spec.pointSize * millimetresPerPoint * dotsPerMillimetre;
-        font.setPointSizeF(pixels * 72.0 / deviceDpi);
-        font.setBold(spec.bold);
-        font.setItalic(spec.italic);
-        font.setUnderline(spec.underline);
-        return font;
-    }
 
     QRectF deviceRect(const QRectF& box, double dotsPerMillimetre)
     {
@@ -43,14 +26,6 @@ namespace {
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
         return pen;
-    }
-
-    void drawText(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
-    {
-        painter.setFont(deviceFont(item.font, painter, dotsPerMillimetre));
-        painter.setPen(item.font.color);
-        painter.drawText(deviceRect(item.box, dotsPerMillimetre), static_cast<int>(item.alignment) | Qt::TextDontClip,
-            item.text);
     }
 
     void drawImage(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
@@ -87,10 +62,17 @@ namespace {
 
 void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre)
 {
+    TextRuns runs(dotsPerMillimetre);
+    drawPage(page, painter, dotsPerMillimetre, runs);
+}
+
+void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre, TextRuns& runs)
+{
+    runs.setDotsPerMillimetre(dotsPerMillimetre);
     for (const PageItem& item : page.items) {
         switch (item.kind) {
         case PageItem::Kind::Text:
-            drawText(item, painter, dotsPerMillimetre);
+            runs.drawText(painter, item);
             break;
         case PageItem::Kind::Line: {
             painter.setPen(devicePen(item, dotsPerMillimetre));

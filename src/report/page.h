@@ -55,6 +55,10 @@ struct Page {
 // page's top-left corner at the painter's origin.
 void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre);
 
+class TextRuns;
+// The same, reusing the shaped text of RUNS (kept at DOTS_PER_MILLIMETRE) from page to page.
+void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre, TextRuns& runs);
+
 QDataStream& operator<<(QDataStream& stream, const Page& page);
 QDataStream& operator>>(QDataStream& stream, Page& page);
 

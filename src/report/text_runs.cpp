@@ -1,0 +1,181 @@
+#include "report/text_runs.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+    constexpr double millimetresPerPoint = 25.4 / 72.0;
+    // Beyond this many distinct strings the cache starts afresh rather than grow with the rows.
+    constexpr qsizetype maximumCachedRuns = 50000;
+
+    bool sameFont(const FontSpec& a, const FontSpec& b)
+    {
+        return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
+            && a.family == b.family;
+    }
+
+} // namespace
+
+TextRuns::TextRuns(double dotsPerMillimetre)
+    : m_dotsPerMillimetre(dotsPerMillimetre)
+{
+}
+
+void TextRuns::setDotsPerMillimetre(double dotsPerMillimetre)
+{
+    if (dotsPerMillimetre == m_dotsPerMillimetre)
+        return;
+    m_dotsPerMillimetre = dotsPerMillimetre;
+    m_fonts.clear();
+    m_runs.clear();
+}
+
+void TextRuns::clear()
+{
+    m_fonts.clear();
+    m_runs.clear();
+}
+
+QFont TextRuns::deviceFont(const FontSpec& spec) const
+{
+    QFont font(spec.family);
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    // Unhinted outlines keep widths proportional to the size, so a page laid out at 1200 dpi fits
+    // its boxes the same way on a 96 dpi screen.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(std::max(1, qRound(spec.pointSize * millimetresPerPoint * m_dotsPerMillimetre)));
+    return font;
+}
+
+int TextRuns::fontIndex(const FontSpec& spec)
+{
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        if (sameFont(m_fonts[i].spec, spec))
+            return int(i);
+    }
+    FontEntry entry;
+    entry.spec = spec;
+    entry.raw = QRawFont::fromFont(deviceFont(spec));
+    if (entry.raw.isValid()) {
+        entry.raw.setPixelSize(spec.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
+        entry.usable = true;
+    }
+    m_fonts.push_back(std::move(entry));
+    return int(m_fonts.size() - 1);
+}
+
+const TextRuns::Run& TextRuns::run(const QString& text, int font)
+{
+    RunKey key { text, font };
+    auto found = m_runs.constFind(key);
+    if (found != m_runs.constEnd())
+        return *found;
+    if (m_runs.size() >= maximumCachedRuns)
+        m_runs.clear();
+
+    Run result;
+    const FontEntry& entry = m_fonts[std::size_t(font)];
+    if (entry.usable) {
+        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
+        bool complete = glyphs.size() == text.size();
+        for (qsizetype i = 0; complete && i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            // Characters that need shaping (combining marks, scripts other than Latin) and glyphs
+            // the font lacks go through the full text layout instead.
+            if (glyphs.at(i) == 0 || c.unicode() >= 0x0300 || c.isSurrogate())
+                complete = false;
+        }
+        if (complete) {
+            const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(
+                glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            double x = 0;
+            for (const QPointF& advance : advances) {
+                positions.append(QPointF(x, 0));
+                x += advance.x();
+            }
+            result.glyphs.setRawFont(entry.raw);
+            result.glyphs.setGlyphIndexes(glyphs);
+            result.glyphs.setPositions(positions);
+            result.glyphs.setUnderline(entry.spec.underline);
+            result.width = x;
+            result.shaped = true;
+        }
+    }
+    if (!result.shaped) {
+        const QFontMetricsF metrics(deviceFont(entry.spec));
+        result.width = metrics.horizontalAdvance(text);
+    }
+    return *m_runs.insert(key, std::move(result));
+}
+
+double TextRuns::widthMillimetres(const QString& text, const FontSpec& font)
+{
+    if (text.isEmpty())
+        return 0;
+    return run(text, fontIndex(font)).width / m_dotsPerMillimetre;
+}
+
+double TextRuns::lineHeightMillimetres(const FontSpec& font)
+{
+    const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
+    if (entry.usable)
+        return (entry.raw.ascent() + entry.raw.descent()) / m_dotsPerMillimetre;
+    const QFontMetricsF metrics(deviceFont(font));
+    return metrics.height() / m_dotsPerMillimetre;
+}
+
+void TextRuns::drawText(QPainter& painter, const PageItem& item)
+{
+    if (item.text.isEmpty())
+        return;
+    const int font = fontIndex(item.font);
+    const Run& textRun = run(item.text, font);
+    const FontEntry& entry = m_fonts[std::size_t(font)];
+    const QRectF box(item.box.x() * m_dotsPerMillimetre, item.box.y() * m_dotsPerMillimetre,
+        item.box.width() * m_dotsPerMillimetre, item.box.height() * m_dotsPerMillimetre);
+
+    double ascent = 0;
+    double descent = 0;
+    if (entry.usable) {
+        ascent = entry.raw.ascent();
+        descent = entry.raw.descent();
+    } else {
+        const QFontMetricsF metrics(deviceFont(entry.spec));
+        ascent = metrics.ascent();
+        descent = metrics.descent();
+    }
+
+    double x = box.left();
+    if (item.alignment & Qt::AlignRight)
+        x = box.right() - textRun.width;
+    else if (item.alignment & Qt::AlignHCenter)
+        x = box.left() + (box.width() - textRun.width) / 2;
+    double baseline = box.top() + ascent;
+    if (item.alignment & Qt::AlignBottom)
+        baseline = box.bottom() - descent;
+    else if (item.alignment & Qt::AlignVCenter)
+        baseline = box.top() + (box.height() - ascent - descent) / 2 + ascent;
+
+    painter.setPen(item.font.color);
+    if (textRun.shaped) {
+        painter.drawGlyphRun(QPointF(x, baseline), textRun.glyphs);
+        return;
+    }
+    // QPainter sizes fonts by the device's own resolution; a viewer may draw at any zoom.
+    QFont qtFont = deviceFont(entry.spec);
+    const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    qtFont.setPointSizeF(entry.spec.pointSize * millimetresPerPoint * m_dotsPerMillimetre * 72.0 / deviceDpi);
+    painter.setFont(qtFont);
+    painter.drawText(QPointF(x, baseline), item.text);
+}
+
+} // namespace report

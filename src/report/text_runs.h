@@ -1,0 +1,65 @@
+#pragma once
+
+#include "report/page.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace report {
+
+// Shaped text for one device resolution, cached per distinct string and font. Report pages repeat
+// the same captions, dates and names thousands of times; mapping characters to glyphs once and
+// drawing the glyph run afterwards costs far less than laying the string out on every draw.
+class TextRuns {
+public:
+    explicit TextRuns(double dotsPerMillimetre = 1200.0 / 25.4);
+
+    double dotsPerMillimetre() const { return m_dotsPerMillimetre; }
+    // Changing the resolution drops every cached run.
+    void setDotsPerMillimetre(double dotsPerMillimetre);
+
+    // Advance width of TEXT in millimetres, measured without hinting so that it scales linearly
+    // with the resolution.
+    double widthMillimetres(const QString& text, const FontSpec& font);
+    // Height of a line of FONT (ascent plus descent) in millimetres.
+    double lineHeightMillimetres(const FontSpec& font);
+
+    // Draws a text item at its place, aligned inside its box.
+    void drawText(QPainter& painter, const PageItem& item);
+
+    void clear();
+
+private:
+    struct FontEntry {
+        FontSpec spec;
+        QRawFont raw;
+        bool usable = false;
+    };
+    struct Run {
+        QGlyphRun glyphs;
+        double width = 0; // device dots
+        bool shaped = false; // false: the font lacks a glyph; draw through QPainter's text layout
+    };
+    struct RunKey {
+        QString text;
+        int font = 0;
+        bool operator==(const RunKey& other) const { return font == other.font && text == other.text; }
+    };
+    friend size_t qHash(const RunKey& key, size_t seed) { return qHash(key.text, seed) ^ size_t(key.font); }
+
+    int fontIndex(const FontSpec& spec);
+    const Run& run(const QString& text, int font);
+    QFont deviceFont(const FontSpec& spec) const;
+
+    double m_dotsPerMillimetre;
+    std::vector<FontEntry> m_fonts;
+    QHash<RunKey, Run> m_runs;
+};
+
+} // namespace report

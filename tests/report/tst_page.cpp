@@ -1,0 +1,165 @@
+#include "pdf_text.h"
+
+#include "report/document.h"
+#include "report/page.h"
+#include "report/pdf_output.h"
+
+#include <QDataStream>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+using testsupport::readPdfText;
+
+class tst_page : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static PageItem text(const QString& value, const QRectF& box, Qt::Alignment alignment, double size = 8)
+    {
+        PageItem item;
+        item.kind = PageItem::Kind::Text;
+        item.text = value;
+        item.box = box;
+        item.alignment = alignment;
+        item.font.pointSize = size;
+        return item;
+    }
+
+private slots:
+    void shouldPlaceTextInsideItsBox_data();
+    void shouldPlaceTextInsideItsBox();
+    void shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets();
+    void shouldReadBackWhatTheArchiveStreamWrote();
+    void shouldRefuseAnUnwritableFile();
+};
+
+void tst_page::shouldPlaceTextInsideItsBox_data()
+{
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("expectedLeft");
+    QTest::addColumn<double>("expectedRight");
+    QTest::newRow("left") << int(Qt::AlignLeft) << 20.0 << -1.0;
+    QTest::newRow("right") << int(Qt::AlignRight) << -1.0 << 80.0;
+    QTest::newRow("centred") << int(Qt::AlignHCenter) << -2.0 << -2.0;
+}
+
+void tst_page::shouldPlaceTextInsideItsBox()
+{
+    QFETCH(int, alignment);
+    QFETCH(double, expectedLeft);
+    QFETCH(double, expectedRight);
+
+    Page page;
+    page.sizeMillimetres = QSizeF(210, 297);
+    page.items.push_back(text(QStringLiteral("1.234,50"), QRectF(20, 40, 60, 4), Qt::Alignment(alignment)));
+    Document document;
+    document.appendPage(page);
+    const QString file = m_dir.filePath(QStringLiteral("box.pdf"));
+    QVERIFY(writePdf(document, file));
+
+    const auto pdf = readPdfText(file);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    const auto word = pdf.first(QStringLiteral("1.234,50"));
+    QVERIFY(!word.text.isEmpty());
+    QVERIFY2(qAbs(word.box.top() - 40) < 0.5, qPrintable(QString::number(word.box.top())));
+    if (expectedLeft >= 0)
+        QVERIFY2(qAbs(word.box.left() - expectedLeft) < 0.5, qPrintable(QString::number(word.box.left())));
+    if (expectedRight >= 0)
+        QVERIFY2(qAbs(word.box.right() - expectedRight) < 0.5, qPrintable(QString::number(word.box.right())));
+    if (expectedLeft == -2.0)
+        QVERIFY(qAbs(word.box.center().x() - 50) < 0.5);
+}
+
+void tst_page::shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets()
+{
+    Document document;
+    Page portrait;
+    portrait.sizeMillimetres = QSizeF(210, 297);
+    portrait.items.push_back(text(QStringLiteral("Matéria-Prima"), QRectF(10, 10, 50, 5), Qt::AlignLeft, 10));
+    Page landscape;
+    landscape.sizeMillimetres = QSizeF(297, 210);
+    landscape.items.push_back(text(QStringLiteral("Página"), QRectF(250, 190, 30, 5), Qt::AlignRight));
+    document.appendPage(portrait);
+    document.appendPage(landscape);
+    const QString file = m_dir.filePath(QStringLiteral("pages.pdf"));
+    QVERIFY(writePdf(document, file));
+
+    const auto pdf = readPdfText(file);
+    QCOMPARE(pdf.pageCount(), 2);
+    QVERIFY(qAbs(pdf.pageSizes[0].width() - 210) < 0.5 && qAbs(pdf.pageSizes[0].height() - 297) < 0.5);
+    QVERIFY(qAbs(pdf.pageSizes[1].width() - 297) < 0.5 && qAbs(pdf.pageSizes[1].height() - 210) < 0.5);
+    QCOMPARE(pdf.pageText(0), QStringLiteral("Matéria-Prima"));
+    QVERIFY(qAbs(pdf.first(QStringLiteral("Página"), 1).box.right() - 280) < 0.5);
+
+    // Every font is embedded. Qt writes only the glyphs used but does not tag subset names with
+    // the "ABCDEF+" prefix, so pdffonts says "no" under "sub": the file's size shows the subset.
+    const QStringList fonts = testsupport::pdfFonts(file).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& line : fonts)
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+yes\\s"))), qPrintable(line));
+    QVERIFY2(QFileInfo(file).size() < 40000, "a whole font was embedded");
+}
+
+void tst_page::shouldReadBackWhatTheArchiveStreamWrote()
+{
+    Page page;
+    page.sizeMillimetres = QSizeF(297, 210);
+    PageItem label = text(QStringLiteral("Abate"), QRectF(2.6, 1.9, 20, 4), Qt::AlignRight | Qt::AlignVCenter, 10);
+    label.font.bold = true;
+    label.font.color = Qt::white;
+    page.items.push_back(label);
+    PageItem box;
+    box.kind = PageItem::Kind::Rectangle;
+    box.box = QRectF(0, 0.8, 196.3, 5.8);
+    box.brushColor = Qt::black;
+    box.penStyle = Qt::NoPen;
+    page.items.push_back(box);
+    PageItem image;
+    image.kind = PageItem::Kind::Image;
+    image.box = QRectF(0.8, 0.8, 48.1, 16.4);
+    image.image = QImage(8, 4, QImage::Format_RGB32);
+    image.image.fill(Qt::red);
+    image.keepAspectRatio = true;
+    page.items.push_back(image);
+
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << page;
+    }
+    QDataStream in(bytes);
+    Page read;
+    in >> read;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    QCOMPARE(read.sizeMillimetres, page.sizeMillimetres);
+    QCOMPARE(read.items.size(), std::size_t(3));
+    QCOMPARE(read.items[0].text, QStringLiteral("Abate"));
+    QCOMPARE(read.items[0].font.color, QColor(Qt::white));
+    QVERIFY(read.items[0].font.bold);
+    QCOMPARE(read.items[0].alignment, Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(read.items[1].kind, PageItem::Kind::Rectangle);
+    QCOMPARE(read.items[1].penStyle, Qt::NoPen);
+    QCOMPARE(read.items[1].box, box.box);
+    QCOMPARE(read.items[2].image.pixelColor(3, 2), QColor(Qt::red));
+    QVERIFY(read.items[2].keepAspectRatio);
+
+    // A truncated stream ends in an error, not in a page of garbage.
+    QDataStream truncated(bytes.left(bytes.size() / 2));
+    Page partial;
+    truncated >> partial;
+    QVERIFY(truncated.status() != QDataStream::Ok);
+}
+
+void tst_page::shouldRefuseAnUnwritableFile()
+{
+    Document document;
+    QString error;
+    QVERIFY(!writePdf(document, m_dir.filePath(QStringLiteral("missing/folder/x.pdf")), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_MAIN(tst_page)
+#include "tst_page.moc"
