@@ -1,0 +1,102 @@
+#include "module/module_application.h"
+
+#include "module/component_pack.h"
+#include "module/lifecycle_trace.h"
+#include "module/short_date_format.h"
+#include "module/unit_sections.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace module {
+
+namespace {
+
+ModuleApplication*& currentInstance()
+{
+    static ModuleApplication* application = nullptr;
+    return application;
+}
+
+// QApplication keeps references to these for its whole life.
+int applicationArgc = 1;
+char applicationName[] = "materiaprima";
+char* applicationArgv[] = { applicationName, nullptr };
+
+} // namespace
+
+ModuleApplication::ModuleApplication(std::vector<ObjectSlot> objects, std::unique_ptr<UnitSections> units)
+    : m_slots(std::move(objects))
+    , m_units(std::move(units))
+{
+    if (!QApplication::instance())
+        m_ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+}
+
+ModuleApplication::~ModuleApplication()
+{
+    // What LibExit did not release goes now, windows before the objects they may use.
+    m_windows.clear();
+    m_hiddenWindow.reset();
+    m_objects.clear();
+}
+
+void ModuleApplication::load()
+{
+    m_units->initialize();
+    ComponentPack::registerModuleUnits();
+    ComponentPack::initialize();
+    for (const ObjectSlot& slot : m_slots) {
+        if (!slot.create)
+            continue;
+        LifecycleTrace::record(QStringLiteral("create ") + slot.name);
+        m_objects.push_back(slot.create());
+    }
+    setModuleShortDateFormat();
+}
+
+void ModuleApplication::exit()
+{
+    // The order of creation, not its reverse: the data module goes last, after every window
+    // singleton that may still hold a dataset on its connection.
+    for (auto& object : m_objects) {
+        LifecycleTrace::record(QStringLiteral("destroy ") + object->objectName());
+        object.reset();
+    }
+    m_objects.clear();
+    ComponentPack::finalize();
+}
+
+void ModuleApplication::unload()
+{
+    m_windows.clear();
+    m_units->finalize();
+}
+
+QWidget* ModuleApplication::hiddenWindow()
+{
+    if (!m_hiddenWindow) {
+        m_hiddenWindow = std::make_unique<QWidget>();
+        m_hiddenWindow->setObjectName(QStringLiteral("ApplicationWindow"));
+    }
+    return m_hiddenWindow.get();
+}
+
+void ModuleApplication::adopt(std::unique_ptr<QWidget> window) { m_windows.push_back(std::move(window)); }
+
+ModuleApplication* ModuleApplication::instance() { return currentInstance(); }
+
+void ModuleApplication::setInstance(ModuleApplication* application) { currentInstance() = application; }
+
+std::vector<ModuleApplication::ObjectSlot> ModuleApplication::moduleObjects()
+{
+    return {
+        { QStringLiteral("F_PesquisaGlobal"), {} },
+        { QStringLiteral("F_PesquisaGlobal2"), {} },
+        { QStringLiteral("F_PesquisaGlobal5"), {} },
+        { QStringLiteral("F_Erro"), {} },
+        { QStringLiteral("DataModule_Library"), {} },
+    };
+}
+
+} // namespace module

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace module {
+
+// The module's short date format: day, month and four-digit year in this order, each slash
+// standing for the regional date separator, whatever order the regional settings prescribe.
+void setModuleShortDateFormat();
+
+// The format in force, in QDate::toString notation ("dd/MM/yyyy" under Brazilian settings).
+QString shortDateFormat();
+QString dateToText(const QDate& date);
+
+} // namespace module

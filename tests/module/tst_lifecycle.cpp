@@ -1,0 +1,95 @@
+#include "module/component_pack.h"
+#include "module/lifecycle_trace.h"
+#include "module/module_application.h"
+#include "module/short_date_format.h"
+#include "module/unit_sections.h"
+
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+// A module-wide object that says when it goes.
+std::unique_ptr<QObject> traced(const QString& name)
+{
+    auto object = std::make_unique<QObject>();
+    object->setObjectName(name);
+    return object;
+}
+
+} // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { module::LifecycleTrace::start(); }
+    void cleanup() { module::LifecycleTrace::stop(); }
+
+    void shouldLoadAndReleaseInTheModulesOrder()
+    {
+        // Given two units and three module-wide objects, one of them not part of the build
+        std::vector<module::UnitSections::Unit> units {
+            { QStringLiteral("UnitA"), [] { module::LifecycleTrace::record(QStringLiteral("A up")); },
+                [] { module::LifecycleTrace::record(QStringLiteral("A down")); } },
+            { QStringLiteral("UnitB"), {}, {} },
+        };
+        std::vector<module::ModuleApplication::ObjectSlot> objects {
+            { QStringLiteral("F_PesquisaGlobal"), [] { return traced(QStringLiteral("F_PesquisaGlobal")); } },
+            { QStringLiteral("F_Erro"), {} },
+            { QStringLiteral("DataModule_Library"), [] { return traced(QStringLiteral("DataModule_Library")); } },
+        };
+        module::ModuleApplication application(std::move(objects),
+            std::make_unique<module::UnitSections>(std::move(units)));
+
+        // When the library is loaded, LibExit is called and the library is unloaded
+        application.load();
+        application.exit();
+        application.unload();
+
+        // Then units come first, the pack next, objects last; objects go in their order of
+        // creation, the pack's finalisations last registered first, the units in reverse.
+        const QStringList expected {
+            QStringLiteral("initialization UnitA"),
+            QStringLiteral("A up"),
+            QStringLiteral("initialization UnitB"),
+            QStringLiteral("initialize cxEdit"),
+            QStringLiteral("initialize cxGrid"),
+            QStringLiteral("initialize cxLocalization"),
+            QStringLiteral("initialize cxStyles"),
+            QStringLiteral("create F_PesquisaGlobal"),
+            QStringLiteral("create DataModule_Library"),
+            QStringLiteral("destroy F_PesquisaGlobal"),
+            QStringLiteral("destroy DataModule_Library"),
+            QStringLiteral("finalize cxStyles"),
+            QStringLiteral("finalize cxLocalization"),
+            QStringLiteral("finalize cxGrid"),
+            QStringLiteral("finalize cxEdit"),
+            QStringLiteral("finalization UnitB"),
+            QStringLiteral("finalization UnitA"),
+            QStringLiteral("A down"),
+        };
+        QCOMPARE(module::LifecycleTrace::steps(), expected);
+    }
+
+    void shouldWriteDatesDayMonthYearWithTheRegionalSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Brazil") << QLocale(QLocale::Portuguese, QLocale::Brazil) << QStringLiteral("05/03/2026");
+        QTest::newRow("United States, month first") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                                    << QStringLiteral("05/03/2026");
+        QTest::newRow("Germany, dots") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("05.03.2026");
+    }
+
+    void shouldWriteDatesDayMonthYearWithTheRegionalSeparator()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QLocale::setDefault(locale);
+        module::setModuleShortDateFormat();
+        QCOMPARE(module::dateToText(QDate(2026, 3, 5)), text);
+    }
+};
+
+QTEST_MAIN(TestLifecycle)
+#include "tst_lifecycle.moc"
