@@ -1,0 +1,159 @@
+#include "db/data_source.h"
+
+#include "db/error.h"
+#include "db/query.h"
+
+#include <QDebug>
+
+namespace db {
+
+DataSource::DataSource(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void DataSource::setDataSet(Query* dataSet)
+{
+    if (m_dataSet == dataSet)
+        return;
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
+    m_dataSet = dataSet;
+    reset();
+    if (!dataSet)
+        return;
+    connect(dataSet, &Query::dataSetReset, this, &DataSource::reset);
+    connect(dataSet, &Query::rowAboutToBeInserted, this, [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowInserted, this, [this] {
+        ++m_rowCount;
+        endInsertRows();
+    });
+    connect(dataSet, &Query::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowRemoved, this, [this] {
+        --m_rowCount;
+        endRemoveRows();
+    });
+    connect(dataSet, &Query::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < m_rowCount && m_columnCount > 0)
+            emit dataChanged(index(row, 0), index(row, m_columnCount - 1));
+    });
+    connect(dataSet, &Query::currentRowChanged, this, &DataSource::currentRowChanged);
+    connect(dataSet, &QObject::destroyed, this, [this] { reset(); });
+}
+
+void DataSource::reset()
+{
+    beginResetModel();
+    const bool active = m_dataSet && m_dataSet->Active();
+    m_rowCount = active ? m_dataSet->viewRowCount() : 0;
+    m_columnCount = active ? m_dataSet->FieldCount() : 0;
+    endResetModel();
+}
+
+int DataSource::currentRow() const { return m_dataSet && m_dataSet->Active() ? m_dataSet->viewCurrentRow() : -1; }
+
+int DataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rowCount; }
+
+int DataSource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columnCount; }
+
+QVariant DataSource::data(const QModelIndex& index, int role) const
+{
+    // While controls are disabled the counts here lag behind the dataset; the dataset answers
+    // rows that have gone with nothing.
+    if (!index.isValid() || !m_dataSet || !m_dataSet->Active() || index.column() >= m_dataSet->FieldCount())
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return m_dataSet->viewText(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const FieldType type = m_dataSet->Fields(index.column()).DataType();
+        if (type == FieldType::Float || type == FieldType::Integer)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant DataSource::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && m_dataSet && section >= 0
+        && section < m_dataSet->FieldCount())
+        return m_dataSet->Fields(section).DisplayName();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags DataSource::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && !m_readOnly && m_dataSet && m_dataSet->CanModify())
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+template <typename Work> bool DataSource::guarded(Work&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const Abort&) {
+        return false;
+    } catch (...) {
+        if (m_errorHandler)
+            m_errorHandler(std::current_exception());
+        else
+            qWarning("db::DataSource: a request of the view failed");
+        return false;
+    }
+}
+
+void DataSource::moveTo(int row)
+{
+    Query& dataSet = *m_dataSet;
+    if (dataSet.viewCurrentRow() == row)
+        return;
+    const bool inserting = dataSet.State() == DataSetState::Insert;
+    const int insertedRow = dataSet.viewCurrentRow();
+    const int rowsBefore = dataSet.viewRowCount();
+    dataSet.CheckBrowseMode();
+    // An untouched new record was dropped: the rows below it moved up.
+    if (inserting && dataSet.viewRowCount() < rowsBefore && row > insertedRow)
+        --row;
+    dataSet.setRecNo(row + 1);
+}
+
+bool DataSource::setCurrentRow(int row)
+{
+    if (!m_dataSet || !m_dataSet->Active() || row < 0)
+        return false;
+    return guarded([&] { moveTo(row); });
+}
+
+bool DataSource::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    return guarded([&] {
+        moveTo(index.row());
+        if (m_dataSet->State() == DataSetState::Browse)
+            m_dataSet->Edit();
+        m_dataSet->Fields(index.column()).setValue(value);
+    });
+}
+
+bool DataSource::submit()
+{
+    if (!m_dataSet || !m_dataSet->Active())
+        return true;
+    return guarded([&] { m_dataSet->Post(); });
+}
+
+void DataSource::revert()
+{
+    if (m_dataSet && m_dataSet->Active())
+        guarded([&] { m_dataSet->Cancel(); });
+}
+
+} // namespace db

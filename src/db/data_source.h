@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+#include <exception>
+#include <functional>
+
+namespace db {
+
+class Query;
+
+// The item model through which grids show a dataset: one column per field (titled with its
+// display label), one row per record, the record being inserted included. It follows the
+// dataset's current record (currentRowChanged) unless the dataset's controls are disabled, and
+// edits go through the dataset, which must allow them (cached updates), unless read-only.
+//
+// Requests from a view never throw: db::Abort ends them silently, other errors go to the error
+// handler.
+class DataSource : public QAbstractTableModel {
+    Q_OBJECT
+    Q_DISABLE_COPY(DataSource)
+
+public:
+    using ErrorHandler = std::function<void(std::exception_ptr)>;
+
+    explicit DataSource(QObject* parent = nullptr);
+
+    Query* DataSet() const { return m_dataSet; }
+    void setDataSet(Query* dataSet);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
+
+    // The dataset's current record as a row; -1 when there is none.
+    int currentRow() const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Moves to the row, puts it in Edit and sets the field; the record is posted when the view
+    // leaves the row (setCurrentRow) or submits.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool submit() override;
+    void revert() override;
+
+public slots:
+    // Moves the dataset to ROW, posting a pending edit first. False when that was refused.
+    bool setCurrentRow(int row);
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    template <typename Work> bool guarded(Work&& work);
+    void moveTo(int row);
+    void reset();
+
+    QPointer<Query> m_dataSet;
+    ErrorHandler m_errorHandler;
+    bool m_readOnly = false;
+    int m_rowCount = 0;
+    int m_columnCount = 0;
+};
+
+} // namespace db

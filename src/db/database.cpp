@@ -1,0 +1,146 @@
+#include "db/database.h"
+
+#include "db/error.h"
+#include "db/parameter_list.h"
+#include "db/query.h"
+#include "db/session.h"
+
+#include "erpdb/connection.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+
+namespace db {
+
+Database::Database(QObject* parent)
+    : Database(Session::defaultSession(), parent)
+{
+}
+
+Database::Database(Session& session, QObject* parent)
+    : QObject(parent)
+    , m_session(session)
+{
+    m_session.add(this);
+}
+
+Database::~Database()
+{
+    Close();
+    m_session.remove(this);
+}
+
+void Database::setDatabaseName(const QString& alias)
+{
+    if (Database* other = m_session.findDatabase(alias); other && other != this)
+        throw Error(QStringLiteral("Duplicate database name '%1'").arg(alias));
+    m_databaseName = alias;
+}
+
+QString Database::ParamValue(QStringView name) const { return parameterValue(m_params, name).value_or(QString()); }
+
+void Database::Open()
+{
+    if (Connected())
+        return;
+    const QString file = ParamValue(u"SERVER NAME");
+    if (file.isEmpty())
+        throw Error(QStringLiteral("Database '%1': the parameter SERVER NAME is missing").arg(m_databaseName));
+    m_connection = erpdb::Connection::open(file, ParamValue(u"USER NAME"), ParamValue(u"PASSWORD"));
+    emit connectedChanged(true);
+    if (!m_afterConnect)
+        return;
+    try {
+        m_afterConnect(*this);
+    } catch (...) {
+        // A session whose role, formats or company failed to be set is not one to work on.
+        Close();
+        throw;
+    }
+}
+
+void Database::Close()
+{
+    CloseDataSets();
+    if (!m_connection)
+        return;
+    m_connection.reset();
+    emit connectedChanged(false);
+}
+
+void Database::CloseDataSets()
+{
+    // Closing detaches, so work on a copy.
+    const std::vector<QPointer<Query>> dataSets = m_dataSets;
+    for (const QPointer<Query>& query : dataSets) {
+        if (query)
+            query->Close();
+    }
+    m_dataSets.clear();
+}
+
+int Database::DataSetCount() const
+{
+    return int(std::count_if(m_dataSets.begin(), m_dataSets.end(), [](const auto& query) { return !query.isNull(); }));
+}
+
+void Database::adoptHandle(sqlite3* handle)
+{
+    if (!handle)
+        throw Error(QStringLiteral("Database '%1': no handle to adopt").arg(m_databaseName));
+    Close();
+    m_connection = erpdb::Connection::adopt(handle);
+    emit connectedChanged(true);
+}
+
+bool Database::handleAdopted() const { return m_connection && !m_connection->ownsHandle(); }
+
+sqlite3* Database::Handle() const { return m_connection ? m_connection->handle() : nullptr; }
+
+erpdb::Connection& Database::connection()
+{
+    Open();
+    return *m_connection;
+}
+
+void Database::runOnHandle(const char* sql)
+{
+    sqlite3* handle = connection().handle();
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw Error(QStringLiteral("Database '%1': %2").arg(m_databaseName, QString::fromUtf8(sqlite3_errmsg(handle))));
+}
+
+void Database::StartTransaction()
+{
+    if (InTransaction())
+        throw Error(QStringLiteral("Database '%1': a transaction is already active").arg(m_databaseName));
+    runOnHandle("BEGIN");
+}
+
+void Database::Commit()
+{
+    if (InTransaction())
+        runOnHandle("COMMIT");
+}
+
+void Database::Rollback()
+{
+    if (InTransaction())
+        runOnHandle("ROLLBACK");
+}
+
+bool Database::InTransaction() const { return m_connection && sqlite3_get_autocommit(m_connection->handle()) == 0; }
+
+void Database::attach(Query* query)
+{
+    if (std::find(m_dataSets.begin(), m_dataSets.end(), query) == m_dataSets.end())
+        m_dataSets.emplace_back(query);
+}
+
+void Database::detach(Query* query)
+{
+    std::erase_if(m_dataSets, [query](const QPointer<Query>& item) { return item.isNull() || item == query; });
+}
+
+} // namespace db

@@ -1,0 +1,64 @@
+#include "db/value_text.h"
+
+#include "db/date_time.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace db {
+
+QString floatToString(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0"); // no "-0"
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', 15);
+}
+
+QString dateTimeToString(double days)
+{
+    const QDateTime dateTime = dateTimeFromDays(days);
+    if (dateTime.time().msecsSinceStartOfDay() == 0)
+        return dateTime.date().toString(QStringLiteral("dd/MM/yyyy"));
+    return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+std::optional<double> stringToFloat(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    // Thousands separators are refused, so that "1.5" is one and a half in every locale.
+    QLocale locale;
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double value = locale.toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> stringToDateTime(QStringView text)
+{
+    const QString trimmed = text.trimmed().toString();
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const QDate date
+        = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), QStringLiteral("d/M/yyyy"));
+    if (!date.isValid())
+        return std::nullopt;
+    if (blank < 0)
+        return daysFromDate(date);
+    const QString timeText = trimmed.mid(blank + 1).trimmed();
+    QTime time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
+    if (!time.isValid())
+        time = QTime::fromString(timeText, QStringLiteral("H:mm"));
+    if (!time.isValid())
+        return std::nullopt;
+    return daysFromDateTime(QDateTime(date, time, Qt::UTC));
+}
+
+} // namespace db
