@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/error.h"
+
 #include <exception>
 #include <stdexcept>
 #include <functional>
@@ -11,8 +13,7 @@ namespace ui {
 
 // The toolkit's silent abort: a window throws it to stop an action after it has told the user
 // why (or when nothing needs saying). It is dropped without any message.
-struct Abort {
-};
+using Abort = db::Abort;
 
 // The application's exception handling. Every event handler of the module's windows runs inside
 // guard(), so that nothing throws through Qt's event loop: an exception that escapes the handler

@@ -1,0 +1,73 @@
+#pragma once
+
+// Header only: include it from tests that link mp_erpdb and mp_db.
+
+#include "db/deployment_settings.h"
+#include "erpdb/erp_schema.h"
+#include "erpdb/server_objects.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+// A new ERP database file with the full schema, one user and the role's password, and the
+// deployment settings that reach it; rows come from the test.
+class ErpDatabase {
+public:
+    ErpDatabase()
+        : m_file(m_folder.filePath(QStringLiteral("erp.db")))
+    {
+        sqlite3* handle = open();
+        erpdb::createServerObjects(handle);
+        erpdb::createErpSchema(handle);
+        erpdb::createUser(handle, QStringLiteral("TESTER"), QStringLiteral("fixture-password"));
+        erpdb::setRolePassword(handle, QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2026"));
+        sqlite3_close(handle);
+    }
+
+    QString file() const { return m_file; }
+
+    db::DeploymentSettings settings(const QString& defaultCompany = QStringLiteral("1")) const
+    {
+        db::DeploymentSettings settings;
+        settings.serverName = m_file;
+        settings.login = { QStringLiteral("TESTER"), QStringLiteral("fixture-password"), QStringLiteral("ROLE2026") };
+        settings.defaultCompany = defaultCompany;
+        return settings;
+    }
+
+    // Runs SQLite statements on a handle of their own; schema objects are named "SCHEMA.TABLE".
+    void exec(const QString& sql) const
+    {
+        sqlite3* handle = open();
+        char* message = nullptr;
+        const int result = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
+        const QString text = QString::fromUtf8(message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(handle);
+        if (result != SQLITE_OK)
+            throw std::runtime_error(("fixture SQL failed: " + text).toStdString());
+    }
+
+    // A raw handle on the file; the caller closes it with sqlite3_close.
+    sqlite3* open() const
+    {
+        sqlite3* handle = nullptr;
+        if (sqlite3_open(m_file.toUtf8().constData(), &handle) != SQLITE_OK) {
+            sqlite3_close(handle);
+            throw std::runtime_error("fixture cannot open its database file");
+        }
+        return handle;
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QString m_file;
+};
+
+} // namespace testsupport
