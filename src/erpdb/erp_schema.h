@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <cstdint>
@@ -23,10 +24,13 @@ struct DemoCredentials {
 struct DemoOptions {
     int scale = 1;          // 1 is a month of a mid-size plant; the volume grows linearly
     std::uint64_t seed = 1; // the same seed gives the same data
+    QDate lastMonth;        // the month the data ends with (any day of it); invalid: the current month
 };
 
-// Creates FILE (which must not exist yet) as a complete ERP database filled with demo data.
-// The user and passwords are generated for each new database and returned.
+// Creates FILE (which must not exist yet) as a complete ERP database filled with demo data:
+// SCALE months of a mid-size plant ending with LASTMONTH. The rows depend only on the seed, the
+// scale and the months; the user and passwords are generated for each new database and returned.
+// On failure no file is left behind.
 DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& options);
 
 } // namespace erpdb

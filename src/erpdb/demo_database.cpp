@@ -1,0 +1,71 @@
+#include "erpdb/erp_schema.h"
+
+#include "erpdb/demo_generator.h"
+#include "erpdb/schema_sqlite.h"
+#include "erpdb/server_error.h"
+#include "erpdb/server_objects.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace erpdb {
+
+namespace {
+
+struct CloseDatabase {
+    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
+};
+
+// A password that nobody chose: taken from the system's random source, never from the seed, so
+// that two demo databases never share one.
+QString generatedPassword()
+{
+    static const QLatin1StringView alphabet("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString password;
+    for (int index = 0; index < 20; ++index)
+        password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+    return password;
+}
+
+} // namespace
+
+DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& options)
+{
+    if (file.isEmpty())
+        throw ServerError(20002, QStringLiteral("nenhum arquivo informado para o banco de demonstração"));
+    if (QFileInfo::exists(file))
+        throw ServerError(20002, QStringLiteral("o arquivo %1 já existe; o banco de demonstração não o sobrescreve").arg(file));
+
+    sqlite3* raw = nullptr;
+    const QByteArray path = QFile::encodeName(file);
+    const int opened = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, CloseDatabase> handle(raw);
+    if (opened != SQLITE_OK)
+        throw ServerError(20002, QStringLiteral("não foi possível criar %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(raw))));
+
+    DemoCredentials credentials { QStringLiteral("DEMO"), generatedPassword(), generatedPassword() };
+    try {
+        // The file is new: a crash half-way leaves a file that is deleted below anyway.
+        schema::execute(handle.get(), "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY");
+        schema::SqliteTransaction transaction(handle.get());
+        createServerObjects(handle.get());
+        createErpSchema(handle.get());
+        createUser(handle.get(), credentials.user, credentials.password);
+        setRolePassword(handle.get(), QStringLiteral("KELVO_USER"), credentials.rolePassword);
+        demo::fillDemoData(handle.get(), options.scale, options.seed,
+            options.lastMonth.isValid() ? options.lastMonth : QDate::currentDate());
+        transaction.commit();
+        schema::execute(handle.get(), "PRAGMA journal_mode = DELETE; ANALYZE");
+    } catch (...) {
+        handle.reset();
+        QFile::remove(file);
+        throw;
+    }
+    return credentials;
+}
+
+} // namespace erpdb

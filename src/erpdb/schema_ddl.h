@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace erpdb::schema {
+
+// Column types. Identifiers, codes, flags, counts and days are NUMBER; measures (weights,
+// prices, values) are declared "NUMBER REAL(p,s)" so that SQLite keeps them as floating point
+// even when they are whole: a whole weight stored as an integer would make weight / heads an
+// integer division.
+
+// The purchase unit of a company without a parameter row: weights are kept in kilograms.
+inline constexpr const char* defaultPurchaseUnit = "KG";
+// The unit of companies that buy cattle by the arroba of 15 kg.
+inline constexpr const char* arrobaPurchaseUnit = "@";
+
+// SQL expression of a settlement's total value over the columns of KELVO_PEC.ACERTO aliased A.
+// Shared by the settlement routine and the views, so that both apportion the same total.
+inline constexpr const char* settlementTotalExpression
+    = "ROUND(COALESCE(A.VALOR_BRUTO, 0) - COALESCE(A.VALOR_DESCONTO, 0) + COALESCE(A.VALOR_ACRESCIMO, 0), 2)";
+
+// SQL expression of a company's purchase unit from KELVO_PEC.PARAM_ORDEM_COMPRA_GADO aliased U.
+inline constexpr const char* purchaseUnitExpression = "COALESCE(U.UNIDADE_COMPRA, 'KG')";
+
+// Every CREATE TABLE, CREATE INDEX and CREATE VIEW of the ERP's schemas, in order.
+std::vector<std::string> erpSchemaStatements();
+
+} // namespace erpdb::schema
