@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/application_errors.h"
-
 #include <QString>
 
 #include <stdexcept>
@@ -21,8 +19,9 @@ private:
 };
 
 // The toolkit's silent abort: whoever catches it stops what it was doing and shows nothing.
-// A before-post handler throws it to refuse a post. It is the one type that the windows' event
-// handler guard drops without a message.
-using Abort = ui::Abort;
+// A before-post handler throws it to refuse a post. It is deliberately no std::exception, so
+// that handlers which report errors let it pass on to the event handler's guard, which drops it.
+struct Abort {
+};
 
 } // namespace db
