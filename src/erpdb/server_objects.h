@@ -16,4 +16,15 @@ void createUser(sqlite3* handle, const QString& name, const QString& password);
 // Sets the password that SET ROLE role IDENTIFIED BY must give (stored as a salted hash).
 void setRolePassword(sqlite3* handle, const QString& role, const QString& password);
 
+// Shifts SYSDATE by a number of days for every session on the database, so that a test can
+// move the clock of a handle that another program opened.
+void setDatabaseClockOffset(sqlite3* handle, double days);
+
+// Whether USER (any case) may log in with PASSWORD.
+bool checkUserPassword(sqlite3* handle, const QString& user, const QString& password);
+
+enum class RolePasswordCheck { Accepted, UnknownRole, WrongPassword };
+// Whether SET ROLE ROLE IDENTIFIED BY PASSWORD is accepted. A role without a password needs none.
+RolePasswordCheck checkRolePassword(sqlite3* handle, const QString& role, const QString& password);
+
 } // namespace erpdb

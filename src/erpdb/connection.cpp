@@ -1,0 +1,127 @@
+#include "erpdb/connection.h"
+
+#include "erpdb/handle_state.h"
+#include "erpdb/server_error.h"
+#include "erpdb/server_objects.h"
+#include "erpdb/server_statement.h"
+#include "erpdb/sqlite_errors.h"
+#include "erpdb/statement.h"
+
+#include <sqlite3.h>
+
+namespace erpdb {
+
+namespace {
+
+constexpr int busyTimeoutMilliseconds = 5000;
+
+} // namespace
+
+Connection::Connection(sqlite3* handle, bool owned)
+    : m_handle(handle)
+    , m_owned(owned)
+{
+}
+
+Connection::~Connection()
+{
+    if (m_owned)
+        sqlite3_close_v2(m_handle);
+}
+
+std::unique_ptr<Connection> Connection::open(
+    const QString& file, const QString& user, const QString& password)
+{
+    sqlite3* handle = nullptr;
+    const QByteArray path = file.toUtf8();
+    const int result
+        = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    // The connection owns the handle from here on, also when the open failed.
+    std::unique_ptr<Connection> connection(new Connection(handle, true));
+    if (result != SQLITE_OK)
+        throw ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    sqlite3_busy_timeout(handle, busyTimeoutMilliseconds);
+    HandleState& state = dialectFor(handle);
+    if (!checkUserPassword(handle, user, password))
+        throw ServerError(1017, QStringLiteral("invalid username/password; logon denied"));
+    SessionState session;
+    session.user = user.trimmed().toUpper();
+    state.session = session;
+    state.saveSession();
+    return connection;
+}
+
+std::unique_ptr<Connection> Connection::adopt(sqlite3* handle)
+{
+    if (!handle)
+        throw ServerError(1012, QStringLiteral("not logged on"));
+    dialectFor(handle);
+    return std::unique_ptr<Connection>(new Connection(handle, false));
+}
+
+sqlite3* Connection::handle() const
+{
+    return m_handle;
+}
+
+bool Connection::ownsHandle() const
+{
+    return m_owned;
+}
+
+std::unique_ptr<Statement> Connection::prepare(const QString& sql)
+{
+    HandleState& state = dialectFor(m_handle);
+    return makeStatement(m_handle, state.translation(sql));
+}
+
+void Connection::execute(const QString& sql)
+{
+    prepare(sql)->execute();
+}
+
+QString Connection::user() const
+{
+    return session().user;
+}
+
+SessionState Connection::session() const
+{
+    HandleState& state = dialectFor(m_handle);
+    state.loadSession();
+    return state.session;
+}
+
+void Connection::setServerClockOffset(double days)
+{
+    HandleState& state = dialectFor(m_handle);
+    state.loadSession();
+    state.session.clockOffsetDays = days;
+    state.saveSession();
+}
+
+void Connection::begin()
+{
+    if (inTransaction())
+        throw ServerError(1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
+    executeSql(m_handle, "BEGIN");
+}
+
+void Connection::commit()
+{
+    if (inTransaction())
+        executeSql(m_handle, "COMMIT");
+}
+
+void Connection::rollback()
+{
+    if (inTransaction())
+        executeSql(m_handle, "ROLLBACK");
+}
+
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_handle) == 0;
+}
+
+} // namespace erpdb

@@ -1,0 +1,179 @@
+#include "erpdb/handle_state.h"
+
+#include "erpdb/date_time.h"
+#include "erpdb/routines.h"
+#include "erpdb/sql_translator.h"
+#include "erpdb/sqlite_errors.h"
+
+#include <sqlite3.h>
+
+#include <unordered_map>
+
+namespace erpdb {
+
+namespace {
+
+// Handles this library has installed the dialect on. An entry goes when SQLite destroys the
+// marker function, which happens when the handle closes.
+std::unordered_map<sqlite3*, std::unique_ptr<HandleState>>& registry()
+{
+    static std::unordered_map<sqlite3*, std::unique_ptr<HandleState>> states;
+    return states;
+}
+
+void markerFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_int(context, 1);
+}
+
+void forgetHandle(void* state)
+{
+    registry().erase(static_cast<HandleState*>(state)->handle);
+}
+
+const QString settingClockOffset = QStringLiteral("SERVER_CLOCK_OFFSET_DAYS");
+
+struct StatementCloser {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
+
+StatementPtr prepareQuietly(sqlite3* handle, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return StatementPtr(statement);
+}
+
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, column)) : QString();
+}
+
+} // namespace
+
+double SessionState::serverNow() const
+{
+    return localNow() + clockOffsetDays + databaseClockOffsetDays;
+}
+
+void executeSql(sqlite3* handle, const char* sql)
+{
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw serverErrorFor(handle);
+}
+
+HandleState& dialectFor(sqlite3* handle)
+{
+    auto found = registry().find(handle);
+    if (found != registry().end())
+        return *found->second;
+    auto state = std::make_unique<HandleState>(handle);
+    HandleState& installed = *state;
+    registry().emplace(handle, std::move(state));
+    sqlite3_create_function_v2(
+        handle, "erp_dialect", 0, SQLITE_UTF8, &installed, markerFunction, nullptr, nullptr, forgetHandle);
+    registerSqlFunctions(installed);
+    // The server's LIKE tells capitals from small letters.
+    executeSql(handle, "PRAGMA case_sensitive_like = ON");
+    executeSql(handle, "CREATE TEMP TABLE IF NOT EXISTS erp_session(name TEXT PRIMARY KEY, value)");
+    installed.loadSession();
+    return installed;
+}
+
+void HandleState::loadSession()
+{
+    SessionState loaded;
+    if (StatementPtr read = prepareQuietly(handle, "SELECT name, value FROM temp.erp_session")) {
+        while (sqlite3_step(read.get()) == SQLITE_ROW) {
+            const QString name = columnText(read.get(), 0);
+            const bool isNull = sqlite3_column_type(read.get(), 1) == SQLITE_NULL;
+            if (name == u"USER")
+                loaded.user = columnText(read.get(), 1);
+            else if (name == u"COMPANY" && !isNull)
+                loaded.company = sqlite3_column_double(read.get(), 1);
+            else if (name == u"NLS")
+                loaded.nlsParametersSet = sqlite3_column_int(read.get(), 1) != 0;
+            else if (name == u"ROLE")
+                loaded.enabledRole = columnText(read.get(), 1);
+            else if (name == u"CLOCK_OFFSET")
+                loaded.clockOffsetDays = sqlite3_column_double(read.get(), 1);
+        }
+    }
+    // A database made without the server's objects has no settings: its clock is not shifted.
+    if (StatementPtr read = prepareQuietly(
+            handle, "SELECT value FROM main.erp_setting WHERE name = 'SERVER_CLOCK_OFFSET_DAYS'")) {
+        if (sqlite3_step(read.get()) == SQLITE_ROW)
+            loaded.databaseClockOffsetDays = sqlite3_column_double(read.get(), 0);
+    }
+    loaded.statementTime = loaded.serverNow();
+    session = loaded;
+}
+
+void HandleState::saveSession()
+{
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(
+            handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)", -1, &raw, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        throw serverErrorFor(handle);
+    }
+    StatementPtr write(raw);
+    auto put = [&](const char* name, auto bindValue) {
+        sqlite3_reset(write.get());
+        sqlite3_bind_text(write.get(), 1, name, -1, SQLITE_STATIC);
+        bindValue(write.get());
+        if (sqlite3_step(write.get()) != SQLITE_DONE)
+            throw serverErrorFor(handle);
+    };
+    const QByteArray user = session.user.toUtf8();
+    const QByteArray role = session.enabledRole.toUtf8();
+    put("USER",
+        [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 2, user.constData(), int(user.size()), SQLITE_STATIC); });
+    put("COMPANY", [&](sqlite3_stmt* s) {
+        if (session.company)
+            sqlite3_bind_double(s, 2, *session.company);
+        else
+            sqlite3_bind_null(s, 2);
+    });
+    put("NLS", [&](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, session.nlsParametersSet ? 1 : 0); });
+    put("ROLE",
+        [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 2, role.constData(), int(role.size()), SQLITE_STATIC); });
+    put("CLOCK_OFFSET", [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, session.clockOffsetDays); });
+}
+
+QSet<QString> HandleState::schemas() const
+{
+    QSet<QString> names = { QStringLiteral("KELVO"), QStringLiteral("KELVO_FIS"), QStringLiteral("KELVO_PEC"),
+        QStringLiteral("KELVO_MAT"), QStringLiteral("KELVO_FIN"), QStringLiteral("KELVO_VEN"),
+        QStringLiteral("KELVO_PCP") };
+    for (const Routine& routine : routines())
+        names.insert(routine.name.section(u'.', 0, 0));
+    if (StatementPtr read = prepareQuietly(handle,
+            "SELECT name FROM sqlite_master WHERE instr(name, '.') > 0 "
+            "UNION SELECT name FROM sqlite_temp_master WHERE instr(name, '.') > 0")) {
+        while (sqlite3_step(read.get()) == SQLITE_ROW)
+            names.insert(columnText(read.get(), 0).section(u'.', 0, 0).toUpper());
+    }
+    return names;
+}
+
+std::shared_ptr<const Translation> HandleState::translation(const QString& sql)
+{
+    if (auto cached = translations.value(sql))
+        return cached;
+    auto translated = std::make_shared<const Translation>(SqlTranslator(schemas()).translate(sql));
+    // Reports build their statements from a handful of texts; a program that writes a new
+    // text for every call should not grow the cache without end.
+    if (translations.size() > 1000)
+        translations.clear();
+    translations.insert(sql, translated);
+    return translated;
+}
+
+} // namespace erpdb

@@ -1,0 +1,581 @@
+// The server's SQL functions, registered on every handle the dialect is installed on.
+#include "erpdb/handle_state.h"
+
+#include "erpdb/date_time.h"
+#include "erpdb/routines.h"
+#include "erpdb/server_error.h"
+#include "erpdb/sql_translator.h"
+#include "erpdb/sql_values.h"
+
+#include <sqlite3.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace erpdb {
+
+namespace {
+
+using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+void setError(sqlite3_context* context, const ServerError& error)
+{
+    const QByteArray message = error.message().toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
+// A function body may raise the server's errors; SQLite gets them as the function's error
+// text, which serverErrorFor() reads back into the same code.
+template <Function body> void guarded(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    try {
+        body(context, count, values);
+    } catch (const ServerError& error) {
+        setError(context, error);
+    } catch (const std::exception& error) {
+        setError(context, ServerError(600, QString::fromUtf8(error.what())));
+    }
+}
+
+bool isNullArgument(sqlite3_value* value)
+{
+    return sqlite3_value_type(value) == SQLITE_NULL;
+}
+bool isNumeric(sqlite3_value* value)
+{
+    const int type = sqlite3_value_type(value);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
+// Binary doubles put a written half just below it (1.005 * 100 = 100.49999999999999); such a
+// value is taken for the decimal number that was meant, as the server's decimal NUMBER would.
+double nudged(double scaled)
+{
+    const double nearest = std::round(scaled * 2.0) / 2.0;
+    if (std::fabs(scaled - nearest) <= 16 * DBL_EPSILON * std::max(1.0, std::fabs(scaled)))
+        return nearest;
+    return scaled;
+}
+
+double roundHalfAway(double value, int digits)
+{
+    const double scale = std::pow(10.0, digits);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled))
+        return value;
+    return std::round(nudged(scaled)) / scale;
+}
+
+double truncate(double value, int digits)
+{
+    const double scale = std::pow(10.0, digits);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled))
+        return value;
+    const double nearest = std::round(scaled);
+    if (std::fabs(scaled - nearest) <= 16 * DBL_EPSILON * std::max(1.0, std::fabs(scaled)))
+        return nearest / scale;
+    return std::trunc(scaled) / scale;
+}
+
+void setNumber(sqlite3_context* context, double value)
+{
+    if (value == std::floor(value) && std::fabs(value) < 9e15)
+        sqlite3_result_int64(context, qint64(value));
+    else
+        sqlite3_result_double(context, value);
+}
+
+int wholeArgument(sqlite3_value* value)
+{
+    const std::optional<double> number = numberOf(value);
+    return number ? int(std::trunc(*number)) : 0;
+}
+
+HandleState& stateOf(sqlite3_context* context)
+{
+    return *static_cast<HandleState*>(sqlite3_user_data(context));
+}
+
+void sysdateFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_double(context, stateOf(context).session.statementTime);
+}
+
+void userFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    setTextResult(context, stateOf(context).session.user);
+}
+
+bool decodeMatches(sqlite3_value* expression, sqlite3_value* search)
+{
+    const bool expressionNull = isNullArgument(expression);
+    const bool searchNull = isNullArgument(search);
+    if (expressionNull || searchNull)
+        return expressionNull && searchNull;
+    if (isNumeric(expression) || isNumeric(search)) {
+        try {
+            return numberOf(expression) == numberOf(search);
+        } catch (const ServerError&) {
+            return false;
+        }
+    }
+    return textOf(expression) == textOf(search);
+}
+
+void decodeFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (count < 3)
+        throw ServerError(938, QStringLiteral("not enough arguments for function"));
+    int i = 1;
+    for (; i + 1 < count; i += 2) {
+        if (decodeMatches(values[0], values[i])) {
+            sqlite3_result_value(context, values[i + 1]);
+            return;
+        }
+    }
+    if (i < count)
+        sqlite3_result_value(context, values[i]);
+    else
+        sqlite3_result_null(context);
+}
+
+void nvl2Function(sqlite3_context* context, int, sqlite3_value** values)
+{
+    sqlite3_result_value(context, isNullArgument(values[0]) ? values[2] : values[1]);
+}
+
+void concatFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += textOf(values[i]);
+    setTextResult(context, text);
+}
+
+void divideFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> dividend = numberOf(values[0]);
+    const std::optional<double> divisor = numberOf(values[1]);
+    if (!dividend || !divisor) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (*divisor == 0)
+        throw ServerError(1476, QStringLiteral("divisor is equal to zero"));
+    sqlite3_result_double(context, *dividend / *divisor);
+}
+
+void substrFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]) || isNullArgument(values[1]) || (count > 2 && isNullArgument(values[2]))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = textOf(values[0]);
+    int start = wholeArgument(values[1]);
+    if (start == 0)
+        start = 1;
+    if (start < 0)
+        start = int(text.size()) + start + 1;
+    if (start < 1 || start > text.size()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    int length = int(text.size());
+    if (count > 2) {
+        length = wholeArgument(values[2]);
+        if (length < 1) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    setTextResult(context, text.mid(start - 1, length));
+}
+
+void padFunction(sqlite3_context* context, int count, sqlite3_value** values, bool left)
+{
+    if (isNullArgument(values[0]) || isNullArgument(values[1]) || (count > 2 && isNullArgument(values[2]))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = textOf(values[0]);
+    const int length = wholeArgument(values[1]);
+    const QString pad = count > 2 ? textOf(values[2]) : QStringLiteral(" ");
+    if (length < 1 || pad.isEmpty()) {
+        sqlite3_result_null(context);
+        return;
+    }
+    if (text.size() >= length) {
+        setTextResult(context, text.left(length));
+        return;
+    }
+    QString fill;
+    while (fill.size() < length - text.size())
+        fill += pad;
+    fill.truncate(length - text.size());
+    setTextResult(context, left ? fill + text : text + fill);
+}
+
+void lpadFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    padFunction(context, count, values, true);
+}
+void rpadFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    padFunction(context, count, values, false);
+}
+
+QString trimmed(const QString& text, const QString& set, bool leading, bool trailing)
+{
+    int begin = 0;
+    int end = int(text.size());
+    if (leading)
+        while (begin < end && set.contains(text[begin]))
+            ++begin;
+    if (trailing)
+        while (end > begin && set.contains(text[end - 1]))
+            --end;
+    return text.mid(begin, end - begin);
+}
+
+void trimWith(sqlite3_context* context, int count, sqlite3_value** values, bool leading, bool trailing)
+{
+    if (isNullArgument(values[0]) || (count > 1 && isNullArgument(values[1]))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString set = count > 1 ? textOf(values[1]) : QStringLiteral(" ");
+    setTextResult(context, trimmed(textOf(values[0]), set, leading, trailing));
+}
+
+void trimFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    trimWith(context, count, values, true, true);
+}
+void ltrimFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    trimWith(context, count, values, true, false);
+}
+void rtrimFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    trimWith(context, count, values, false, true);
+}
+
+void upperFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]))
+        return sqlite3_result_null(context);
+    setTextResult(context, textOf(values[0]).toUpper());
+}
+
+void lowerFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]))
+        return sqlite3_result_null(context);
+    setTextResult(context, textOf(values[0]).toLower());
+}
+
+void lengthFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const QString text = textOf(values[0]);
+    if (text.isEmpty())
+        return sqlite3_result_null(context);
+    sqlite3_result_int64(context, text.size());
+}
+
+void replaceFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]))
+        return sqlite3_result_null(context);
+    QString text = textOf(values[0]);
+    const QString search = textOf(values[1]);
+    if (!search.isEmpty())
+        text.replace(search, count > 2 ? textOf(values[2]) : QString());
+    setTextResult(context, text);
+}
+
+bool isDateFormat(const QString& format)
+{
+    const QString upper = format.toUpper();
+    for (const char* element : { "DD", "MM", "YY", "HH", "MI", "SS" }) {
+        if (upper.contains(QString::fromLatin1(element)))
+            return true;
+    }
+    return false;
+}
+
+// Number format models made of 9, 0, the group and decimal marks (',' '.' G D) and FM.
+QString formatNumber(double value, const QString& format)
+{
+    QString model = format.toUpper();
+    const bool fillMode = model.startsWith(QStringLiteral("FM"));
+    if (fillMode)
+        model.remove(0, 2);
+    for (QChar c : model) {
+        if (!QStringLiteral("90,.GD").contains(c))
+            throw ServerError(1481, QStringLiteral("invalid number format model"));
+    }
+    int decimalMark = int(model.indexOf(u'.'));
+    if (decimalMark < 0)
+        decimalMark = int(model.indexOf(u'D'));
+    const QString integerModel = decimalMark < 0 ? model : model.left(decimalMark);
+    const QString decimalModel = decimalMark < 0 ? QString() : model.mid(decimalMark + 1);
+    const int decimals = int(decimalModel.size());
+    const double rounded = roundHalfAway(std::fabs(value), decimals);
+    QString digits = QString::number(rounded, 'f', decimals);
+    QString integerDigits = digits.section(u'.', 0, 0);
+    const QString decimalDigits = decimals > 0 ? digits.section(u'.', 1, 1) : QString();
+    int digitSlots = 0;
+    int zeroFrom = -1;
+    for (int i = 0; i < integerModel.size(); ++i) {
+        if (integerModel[i] == u'9' || integerModel[i] == u'0') {
+            if (integerModel[i] == u'0' && zeroFrom < 0)
+                zeroFrom = digitSlots;
+            ++digitSlots;
+        }
+    }
+    if (integerDigits == u"0" && (zeroFrom < 0) && decimals > 0)
+        integerDigits.clear();
+    if (integerDigits.size() > digitSlots)
+        return QString(int(model.size()) + 1, u'#');
+    const int minimumDigits = zeroFrom < 0 ? 0 : digitSlots - zeroFrom;
+    while (integerDigits.size() < minimumDigits)
+        integerDigits.prepend(u'0');
+    // Lay the digits into the model from the right, keeping group marks between digits.
+    QString integerText;
+    int next = int(integerDigits.size()) - 1;
+    for (int i = int(integerModel.size()) - 1; i >= 0 && next >= 0; --i) {
+        const QChar c = integerModel[i];
+        if (c == u'9' || c == u'0')
+            integerText.prepend(integerDigits[next--]);
+        else
+            integerText.prepend(u',');
+    }
+    QString text = integerText;
+    if (decimalMark >= 0)
+        text += u'.' + decimalDigits;
+    const bool negative = value < 0 && rounded != 0;
+    text.prepend(negative ? QStringLiteral("-") : (fillMode ? QString() : QStringLiteral(" ")));
+    if (!fillMode) {
+        const int width = int(model.size()) + 1;
+        while (text.size() < width)
+            text.prepend(u' ');
+    }
+    return text;
+}
+
+void toCharFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]))
+        return sqlite3_result_null(context);
+    if (count < 2 || isNullArgument(values[1])) {
+        setTextResult(context, textOf(values[0]));
+        return;
+    }
+    const QString format = textOf(values[1]);
+    const std::optional<double> number = numberOf(values[0]);
+    if (isDateFormat(format))
+        setTextResult(context, formatDayNumber(*number, format));
+    else
+        setTextResult(context, formatNumber(*number, format));
+}
+
+void toDateFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]))
+        return sqlite3_result_null(context);
+    if (isNumeric(values[0])) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    const QString format = count > 1 ? textOf(values[1]) : QStringLiteral("DD/MM/YYYY");
+    sqlite3_result_double(context, parseDayNumber(textOf(values[0]).trimmed(), format));
+}
+
+void toNumberFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> number = numberOf(values[0]);
+    if (!number)
+        return sqlite3_result_null(context);
+    setNumber(context, *number);
+}
+
+void roundFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]) || (count > 1 && isNullArgument(values[1])))
+        return sqlite3_result_null(context);
+    const int digits = count > 1 ? wholeArgument(values[1]) : 0;
+    if (sqlite3_value_type(values[0]) == SQLITE_INTEGER && digits >= 0) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    const double result = roundHalfAway(*numberOf(values[0]), digits);
+    if (digits <= 0)
+        setNumber(context, result);
+    else
+        sqlite3_result_double(context, result);
+}
+
+void truncFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (isNullArgument(values[0]) || (count > 1 && isNullArgument(values[1])))
+        return sqlite3_result_null(context);
+    const double value = *numberOf(values[0]);
+    if (count > 1 && sqlite3_value_type(values[1]) == SQLITE_TEXT) {
+        // A date cut to the start of its day, month or year.
+        const QString unit = textOf(values[1]).toUpper();
+        const QDate date = fromDayNumber(value).date();
+        QDate start = date;
+        if (unit == u"MM" || unit == u"MON" || unit == u"MONTH")
+            start = QDate(date.year(), date.month(), 1);
+        else if (unit == u"YYYY" || unit == u"YEAR" || unit == u"YY")
+            start = QDate(date.year(), 1, 1);
+        else if (unit != u"DD" && unit != u"DDD" && unit != u"J")
+            throw ServerError(1898, QStringLiteral("too many precision specifiers"));
+        sqlite3_result_double(context, toDayNumber(QDateTime(start, QTime(0, 0))));
+        return;
+    }
+    const int digits = count > 1 ? wholeArgument(values[1]) : 0;
+    const double result = truncate(value, digits);
+    if (digits <= 0)
+        setNumber(context, result);
+    else
+        sqlite3_result_double(context, result);
+}
+
+void modFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> dividend = numberOf(values[0]);
+    const std::optional<double> divisor = numberOf(values[1]);
+    if (!dividend || !divisor)
+        return sqlite3_result_null(context);
+    if (*divisor == 0)
+        return setNumber(context, *dividend);
+    setNumber(context, *dividend - *divisor * std::trunc(*dividend / *divisor));
+}
+
+void floorFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> number = numberOf(values[0]);
+    if (!number)
+        return sqlite3_result_null(context);
+    setNumber(context, std::floor(*number));
+}
+
+void ceilFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> number = numberOf(values[0]);
+    if (!number)
+        return sqlite3_result_null(context);
+    setNumber(context, std::ceil(*number));
+}
+
+void addMonthsFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> day = numberOf(values[0]);
+    const std::optional<double> months = numberOf(values[1]);
+    if (!day || !months)
+        return sqlite3_result_null(context);
+    const QDateTime value = fromDayNumber(*day);
+    const QDate date = value.date();
+    QDate moved = date.addMonths(int(std::trunc(*months)));
+    // The last day of a month moves to the last day of the other month.
+    if (date.day() == date.daysInMonth())
+        moved = QDate(moved.year(), moved.month(), moved.daysInMonth());
+    sqlite3_result_double(context, toDayNumber(QDateTime(moved, value.time())));
+}
+
+void lastDayFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const std::optional<double> day = numberOf(values[0]);
+    if (!day)
+        return sqlite3_result_null(context);
+    const QDateTime value = fromDayNumber(*day);
+    const QDate date = value.date();
+    sqlite3_result_double(
+        context, toDayNumber(QDateTime(QDate(date.year(), date.month(), date.daysInMonth()), value.time())));
+}
+
+void routineFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    const auto* binding = static_cast<const HandleState::RoutineBinding*>(sqlite3_user_data(context));
+    const Routine& routine = *binding->routine;
+    if (count < routine.minimumArguments || count > routine.maximumArguments)
+        throw ServerError(6553,
+            QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(routine.name));
+    std::vector<Value> arguments;
+    arguments.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        arguments.push_back(valueOf(values[i]));
+    RoutineContext routineContext { binding->state->handle, binding->state->session };
+    setResult(context, routine.body(routineContext, arguments));
+}
+
+struct FunctionEntry {
+    const char* name;
+    int arguments;
+    Function function;
+    bool deterministic;
+};
+
+} // namespace
+
+void registerSqlFunctions(HandleState& state)
+{
+    static const FunctionEntry functions[] = {
+        { "erp_sysdate", 0, guarded<sysdateFunction>, false },
+        { "erp_user", 0, guarded<userFunction>, false },
+        { "erp_decode", -1, guarded<decodeFunction>, true },
+        { "erp_nvl2", 3, guarded<nvl2Function>, true },
+        { "erp_concat", -1, guarded<concatFunction>, true },
+        { "erp_div", 2, guarded<divideFunction>, true },
+        { "erp_substr", 2, guarded<substrFunction>, true },
+        { "erp_substr", 3, guarded<substrFunction>, true },
+        { "erp_lpad", 2, guarded<lpadFunction>, true },
+        { "erp_lpad", 3, guarded<lpadFunction>, true },
+        { "erp_rpad", 2, guarded<rpadFunction>, true },
+        { "erp_rpad", 3, guarded<rpadFunction>, true },
+        { "erp_trim", 1, guarded<trimFunction>, true },
+        { "erp_ltrim", 1, guarded<ltrimFunction>, true },
+        { "erp_ltrim", 2, guarded<ltrimFunction>, true },
+        { "erp_rtrim", 1, guarded<rtrimFunction>, true },
+        { "erp_rtrim", 2, guarded<rtrimFunction>, true },
+        { "erp_upper", 1, guarded<upperFunction>, true },
+        { "erp_lower", 1, guarded<lowerFunction>, true },
+        { "erp_length", 1, guarded<lengthFunction>, true },
+        { "erp_replace", 2, guarded<replaceFunction>, true },
+        { "erp_replace", 3, guarded<replaceFunction>, true },
+        { "erp_to_char", 1, guarded<toCharFunction>, true },
+        { "erp_to_char", 2, guarded<toCharFunction>, true },
+        { "erp_to_date", 1, guarded<toDateFunction>, true },
+        { "erp_to_date", 2, guarded<toDateFunction>, true },
+        { "erp_to_number", 1, guarded<toNumberFunction>, true },
+        { "erp_round", 1, guarded<roundFunction>, true },
+        { "erp_round", 2, guarded<roundFunction>, true },
+        { "erp_trunc", 1, guarded<truncFunction>, true },
+        { "erp_trunc", 2, guarded<truncFunction>, true },
+        { "erp_mod", 2, guarded<modFunction>, true },
+        { "erp_floor", 1, guarded<floorFunction>, true },
+        { "erp_ceil", 1, guarded<ceilFunction>, true },
+        { "erp_add_months", 2, guarded<addMonthsFunction>, true },
+        { "erp_last_day", 1, guarded<lastDayFunction>, true },
+    };
+    for (const FunctionEntry& entry : functions) {
+        const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(state.handle, entry.name, entry.arguments, flags, &state, entry.function,
+            nullptr, nullptr, nullptr);
+    }
+    for (const Routine& routine : routines()) {
+        if (routine.kind != Routine::Kind::Function)
+            continue;
+        state.routineBindings.push_back(
+            std::make_unique<HandleState::RoutineBinding>(HandleState::RoutineBinding { &state, &routine }));
+        const QByteArray name = SqlTranslator::sqliteFunctionName(routine).toUtf8();
+        sqlite3_create_function_v2(state.handle, name.constData(), -1, SQLITE_UTF8,
+            state.routineBindings.back().get(), guarded<routineFunction>, nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace erpdb

@@ -1,0 +1,175 @@
+#include "erpdb/sql_tokenizer.h"
+
+#include "erpdb/server_error.h"
+
+namespace erpdb {
+
+namespace {
+
+bool startsWord(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+bool continuesWord(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
+}
+
+// Reads a run delimited by QUOTE in which a doubled quote stands for one. Returns the
+// position after the closing quote, or -1 when the run never closes.
+int readDelimited(const QString& sql, int start, QChar quote, QString& out)
+{
+    int i = start + 1;
+    const int n = sql.size();
+    while (i < n) {
+        if (sql[i] == quote) {
+            if (i + 1 < n && sql[i + 1] == quote) {
+                out += quote;
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        out += sql[i];
+        ++i;
+    }
+    return -1;
+}
+
+} // namespace
+
+std::vector<SqlToken> tokenizeSql(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            if (end < 0)
+                throw ServerError(1742, QStringLiteral("comment not terminated properly"));
+            i = end + 2;
+            continue;
+        }
+        if (c == u'\'') {
+            SqlToken token { SqlToken::Kind::String, {}, {}, i };
+            const int end = readDelimited(sql, i, u'\'', token.text);
+            if (end < 0)
+                throw ServerError(1756, QStringLiteral("quoted string not properly terminated"));
+            tokens.push_back(std::move(token));
+            i = end;
+            continue;
+        }
+        if (c == u'"') {
+            SqlToken token { SqlToken::Kind::Quoted, {}, {}, i };
+            const int end = readDelimited(sql, i, u'"', token.text);
+            if (end < 0)
+                throw ServerError(1740, QStringLiteral("missing double quote in identifier"));
+            if (token.text.isEmpty())
+                throw ServerError(1741, QStringLiteral("illegal zero-length identifier"));
+            token.upper = token.text;
+            tokens.push_back(std::move(token));
+            i = end;
+            continue;
+        }
+        if (startsWord(c)) {
+            int j = i + 1;
+            while (j < n && continuesWord(sql[j]))
+                ++j;
+            const QString word = sql.mid(i, j - i);
+            tokens.push_back({ SqlToken::Kind::Word, word, word.toUpper(), i });
+            i = j;
+            continue;
+        }
+        if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && sql[j].isDigit())
+                ++j;
+            if (j < n && sql[j] == u'.') {
+                ++j;
+                while (j < n && sql[j].isDigit())
+                    ++j;
+            }
+            if (j < n && (sql[j] == u'e' || sql[j] == u'E')) {
+                int k = j + 1;
+                if (k < n && (sql[k] == u'+' || sql[k] == u'-'))
+                    ++k;
+                if (k < n && sql[k].isDigit()) {
+                    j = k;
+                    while (j < n && sql[j].isDigit())
+                        ++j;
+                }
+            }
+            const QString number = sql.mid(i, j - i);
+            tokens.push_back({ SqlToken::Kind::Number, number, number, i });
+            i = j;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && (continuesWord(sql[i + 1]))) {
+            int j = i + 1;
+            while (j < n && continuesWord(sql[j]))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            tokens.push_back({ SqlToken::Kind::Bind, sql.mid(i, j - i), name.toUpper(), i });
+            i = j;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && sql[i + 1] == u'"') {
+            QString name;
+            const int end = readDelimited(sql, i + 1, u'"', name);
+            if (end < 0)
+                throw ServerError(1740, QStringLiteral("missing double quote in identifier"));
+            tokens.push_back({ SqlToken::Kind::Bind, sql.mid(i, end - i), name.toUpper(), i });
+            i = end;
+            continue;
+        }
+        static const QString twoCharacterSymbols[]
+            = { QStringLiteral("||"), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
+                  QStringLiteral("<="), QStringLiteral(">="), QStringLiteral(":=") };
+        bool matched = false;
+        for (const QString& symbol : twoCharacterSymbols) {
+            if (QStringView(sql).mid(i, 2) == symbol) {
+                tokens.push_back({ SqlToken::Kind::Symbol, symbol, symbol, i });
+                i += 2;
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        static const QString singles = QStringLiteral("(),;.+-*/%=<>");
+        if (singles.contains(c)) {
+            tokens.push_back({ SqlToken::Kind::Symbol, QString(c), QString(c), i });
+            ++i;
+            continue;
+        }
+        throw ServerError(911, QStringLiteral("invalid character"));
+    }
+    return tokens;
+}
+
+QString quoteIdentifier(const QString& text)
+{
+    QString out = text;
+    out.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + out + u'"';
+}
+
+QString quoteLiteral(const QString& text)
+{
+    QString out = text;
+    out.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + out + u'\'';
+}
+
+} // namespace erpdb

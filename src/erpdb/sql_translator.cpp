@@ -1,0 +1,926 @@
+#include "erpdb/sql_translator.h"
+
+#include "erpdb/date_time.h"
+#include "erpdb/routines.h"
+#include "erpdb/server_error.h"
+#include "erpdb/sql_tokenizer.h"
+
+#include <QHash>
+
+#include <optional>
+
+namespace erpdb {
+
+QStringList Translation::parameterNames() const
+{
+    QStringList names;
+    for (qsizetype i = 0; i < slotNames.size(); ++i) {
+        if (!slotIsInternal[size_t(i)])
+            names << slotNames[i];
+    }
+    return names;
+}
+
+namespace {
+
+using TokenKind = SqlToken::Kind;
+
+[[noreturn]] void notUnderstood(const QString& what)
+{
+    throw ServerError(900, QStringLiteral("invalid SQL statement: %1 is not supported").arg(what));
+}
+
+[[noreturn]] void plsqlError(const QString& text)
+{
+    throw ServerError(6550, text);
+}
+
+const QSet<QString>& keywords()
+{
+    static const QSet<QString> words = [] {
+        QSet<QString> set;
+        for (const char* word : { "SELECT", "FROM", "WHERE", "GROUP", "BY", "HAVING", "ORDER", "UNION", "ALL",
+                 "INTERSECT", "MINUS", "EXCEPT", "ON", "USING", "JOIN", "LEFT", "RIGHT", "INNER", "OUTER",
+                 "FULL", "CROSS", "NATURAL", "AND", "OR", "NOT", "CASE", "WHEN", "THEN", "ELSE", "END", "AS",
+                 "IS", "IN", "LIKE", "ESCAPE", "BETWEEN", "EXISTS", "DISTINCT", "UNIQUE", "ASC", "DESC",
+                 "OVER", "PARTITION", "ROWS", "RANGE", "UNBOUNDED", "PRECEDING", "FOLLOWING", "CURRENT",
+                 "ROW", "SET", "VALUES", "INTO", "UPDATE", "DELETE", "INSERT", "LIMIT", "OFFSET", "NULLS",
+                 "FIRST", "LAST", "WITH", "CREATE", "TABLE", "VIEW", "INDEX", "DROP", "ALTER", "PRIMARY",
+                 "KEY", "REFERENCES", "DEFAULT", "CHECK", "CONSTRAINT", "FOREIGN", "TEMP", "TEMPORARY", "IF",
+                 "COLLATE", "GLOB", "PRIOR", "CONNECT", "START", "FOR" })
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return words;
+}
+
+// The server's functions that SQLite lacks or computes differently, by the SQLite function
+// that stands in for each.
+const QHash<QString, QString>& functionNames()
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> map;
+        const char* pairs[][2] = { { "DECODE", "erp_decode" }, { "NVL", "ifnull" }, { "NVL2", "erp_nvl2" },
+            { "SUBSTR", "erp_substr" }, { "LPAD", "erp_lpad" }, { "RPAD", "erp_rpad" },
+            { "TRIM", "erp_trim" }, { "LTRIM", "erp_ltrim" }, { "RTRIM", "erp_rtrim" },
+            { "UPPER", "erp_upper" }, { "LOWER", "erp_lower" }, { "TO_CHAR", "erp_to_char" },
+            { "TO_DATE", "erp_to_date" }, { "TO_NUMBER", "erp_to_number" }, { "ROUND", "erp_round" },
+            { "TRUNC", "erp_trunc" }, { "MOD", "erp_mod" }, { "LENGTH", "erp_length" },
+            { "REPLACE", "erp_replace" }, { "CONCAT", "erp_concat" }, { "GREATEST", "max" },
+            { "LEAST", "min" }, { "FLOOR", "erp_floor" }, { "CEIL", "erp_ceil" },
+            { "ADD_MONTHS", "erp_add_months" }, { "LAST_DAY", "erp_last_day" }, { "INSTR", "instr" } };
+        for (const auto& pair : pairs)
+            map.insert(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
+        return map;
+    }();
+    return names;
+}
+
+struct Item {
+    enum class Type { Operand, Operator, Keyword, Comma, Other };
+    Type type = Type::Other;
+    QString text;
+    QString word; // keyword, upper case
+    QString heading; // the source text as the server writes it in a column heading
+    QString columnName;
+    bool bareIdentifier = false;
+    bool quotedIdentifier = false;
+    bool columnReference = false;
+    bool star = false;
+    ColumnType hint = ColumnType::Unknown;
+
+    bool isKeyword(QStringView keyword) const { return type == Type::Keyword && word == keyword; }
+    bool isOperator(QStringView symbol) const { return type == Type::Operator && text == symbol; }
+};
+
+Item keywordItem(const QString& word)
+{
+    Item item;
+    item.type = Item::Type::Keyword;
+    item.text = word;
+    item.word = word;
+    item.heading = word;
+    return item;
+}
+
+Item operandItem(const QString& text, const QString& heading)
+{
+    Item item;
+    item.type = Item::Type::Operand;
+    item.text = text;
+    item.heading = heading;
+    return item;
+}
+
+struct Chain {
+    QStringList parts; // as written (quoted parts without their quotes)
+    std::vector<bool> quoted;
+    bool star = false;
+    int end = 0; // index after the chain
+
+    QString part(qsizetype i) const { return quoted[size_t(i)] ? parts[i] : parts[i].toUpper(); }
+    QString fullName() const
+    {
+        QStringList names;
+        for (qsizetype i = 0; i < parts.size(); ++i)
+            names << part(i);
+        return names.join(u'.');
+    }
+    QString written(qsizetype i) const { return quoted[size_t(i)] ? quoteIdentifier(parts[i]) : parts[i]; }
+};
+
+struct LoopScope {
+    QString variable;
+    std::vector<std::pair<QString, int>>* columnSlots;
+};
+
+class Context {
+public:
+    Context(const QSet<QString>& schemas, std::vector<SqlToken> tokens, const QString& sql)
+        : m_schemas(schemas)
+        , m_tokens(std::move(tokens))
+        , m_sql(sql)
+        , m_match(m_tokens.size(), -1)
+    {
+        std::vector<int> open;
+        for (size_t i = 0; i < m_tokens.size(); ++i) {
+            if (m_tokens[i].isSymbol(u"(")) {
+                open.push_back(int(i));
+            } else if (m_tokens[i].isSymbol(u")")) {
+                if (open.empty())
+                    throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+                m_match[size_t(open.back())] = int(i);
+                open.pop_back();
+            }
+        }
+        if (!open.empty())
+            throw ServerError(907, QStringLiteral("missing right parenthesis"));
+    }
+
+    const std::vector<SqlToken>& tokens() const { return m_tokens; }
+    int size() const { return int(m_tokens.size()); }
+    const SqlToken& at(int i) const { return m_tokens[size_t(i)]; }
+    bool isWordAt(int i, QStringView word) const { return i < size() && at(i).isWord(word); }
+    bool isSymbolAt(int i, QStringView symbol) const { return i < size() && at(i).isSymbol(symbol); }
+    int closing(int open) const { return m_match[size_t(open)]; }
+
+    int slot(const QString& name, bool internal)
+    {
+        const qsizetype found = m_slotNames.indexOf(name);
+        if (found >= 0)
+            return int(found);
+        m_slotNames << name;
+        m_slotIsInternal.push_back(internal);
+        return int(m_slotNames.size() - 1);
+    }
+    void takeSlots(Translation& translation)
+    {
+        translation.slotNames = m_slotNames;
+        translation.slotIsInternal = m_slotIsInternal;
+    }
+
+    std::vector<LoopScope> loops;
+
+    // Index of the next token at this nesting level that is SYMBOL, or END.
+    int findAtLevel(int begin, int end, QStringView symbol) const
+    {
+        for (int i = begin; i < end; ++i) {
+            if (at(i).isSymbol(symbol))
+                return i;
+            if (at(i).isSymbol(u"("))
+                i = closing(i);
+        }
+        return end;
+    }
+
+    Chain readChain(int i) const
+    {
+        Chain chain;
+        while (true) {
+            const SqlToken& token = at(i);
+            chain.parts << token.text;
+            chain.quoted.push_back(token.kind == TokenKind::Quoted);
+            ++i;
+            if (!isSymbolAt(i, u".") || i + 1 >= size())
+                break;
+            const SqlToken& next = at(i + 1);
+            if (next.isSymbol(u"*")) {
+                chain.star = true;
+                i += 2;
+                break;
+            }
+            if (next.kind != TokenKind::Word && next.kind != TokenKind::Quoted)
+                break;
+            ++i;
+        }
+        chain.end = i;
+        return chain;
+    }
+
+    QString sourceText(int begin, int end) const
+    {
+        QString text;
+        for (int i = begin; i < end; ++i) {
+            const SqlToken& token = at(i);
+            switch (token.kind) {
+            case TokenKind::Quoted:
+                text += quoteIdentifier(token.text);
+                break;
+            case TokenKind::String:
+                text += quoteLiteral(token.text).toUpper();
+                break;
+            default:
+                text += token.text.toUpper();
+                break;
+            }
+        }
+        return text;
+    }
+
+    QString renderLevel(int begin, int end, TranslatedSql* top);
+
+private:
+    std::vector<Item> readItems(int begin, int end);
+    Item readChainItem(const Chain& chain, int begin);
+    Item readCall(const Chain& chain, int begin, int& next);
+
+    QSet<QString> m_schemas;
+    std::vector<SqlToken> m_tokens;
+    QString m_sql;
+    std::vector<int> m_match;
+    QStringList m_slotNames;
+    std::vector<bool> m_slotIsInternal;
+};
+
+Item Context::readCall(const Chain& chain, int begin, int& next)
+{
+    const int open = chain.end;
+    const int close = closing(open);
+    const QString inner = renderLevel(open + 1, close, nullptr);
+    QString name;
+    ColumnType hint = ColumnType::Unknown;
+    if (const Routine* routine = findRoutine(chain.fullName())) {
+        if (routine->kind != Routine::Kind::Function)
+            throw ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
+        name = SqlTranslator::sqliteFunctionName(*routine);
+    } else if (chain.parts.size() == 1 && !chain.quoted[0]) {
+        const QString upper = chain.part(0);
+        if (upper == u"TRIM") {
+            for (int i = open + 1; i < close; ++i) {
+                if (at(i).isWord(u"LEADING") || at(i).isWord(u"TRAILING") || at(i).isWord(u"BOTH"))
+                    notUnderstood(QStringLiteral("TRIM(%1 ... FROM ...)").arg(at(i).upper));
+            }
+        }
+        if (upper == u"TO_DATE")
+            hint = ColumnType::Date;
+        name = functionNames().value(upper, chain.parts[0]);
+    } else {
+        QStringList written;
+        for (qsizetype i = 0; i < chain.parts.size(); ++i)
+            written << chain.written(i);
+        name = written.join(u'.');
+    }
+    Item item = operandItem(name + u'(' + inner + u')', sourceText(begin, close + 1));
+    item.hint = hint;
+    next = close + 1;
+    // An analytic function and its window are one operand.
+    if (isWordAt(next, u"OVER") && isSymbolAt(next + 1, u"(")) {
+        const int windowClose = closing(next + 1);
+        item.text += QStringLiteral(" OVER (") + renderLevel(next + 2, windowClose, nullptr) + u')';
+        item.heading = sourceText(begin, windowClose + 1);
+        next = windowClose + 1;
+    }
+    return item;
+}
+
+Item Context::readChainItem(const Chain& chain, int begin)
+{
+    const QString heading = sourceText(begin, chain.end);
+    if (!chain.star) {
+        if (const Routine* routine = findRoutine(chain.fullName())) {
+            if (routine->kind != Routine::Kind::Function)
+                throw ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
+            return operandItem(SqlTranslator::sqliteFunctionName(*routine) + QStringLiteral("()"), heading);
+        }
+    }
+    if (chain.parts.size() == 2 && !chain.quoted[0] && !chain.star) {
+        const QString variable = chain.part(0);
+        for (auto scope = loops.rbegin(); scope != loops.rend(); ++scope) {
+            if (scope->variable != variable)
+                continue;
+            const QString column = chain.part(1);
+            const int index = slot(variable + u'.' + column, true);
+            bool known = false;
+            for (const auto& entry : *scope->columnSlots)
+                known = known || entry.second == index;
+            if (!known)
+                scope->columnSlots->emplace_back(column, index);
+            Item item = operandItem(QStringLiteral("?%1").arg(index + 1), heading);
+            item.columnReference = true;
+            item.columnName = column;
+            return item;
+        }
+    }
+    QString text;
+    qsizetype rest = 0;
+    if (chain.parts.size() >= 2 && m_schemas.contains(chain.part(0))) {
+        text = quoteIdentifier(chain.part(0) + u'.' + chain.part(1));
+        rest = 2;
+    } else {
+        text = chain.written(0);
+        rest = 1;
+    }
+    for (qsizetype i = rest; i < chain.parts.size(); ++i)
+        text += u'.' + chain.written(i);
+    if (chain.star)
+        text += QStringLiteral(".*");
+    Item item = operandItem(text, heading);
+    item.star = chain.star;
+    item.columnReference = !chain.star;
+    item.columnName = chain.part(chain.parts.size() - 1);
+    item.bareIdentifier = chain.parts.size() == 1 && !chain.quoted[0] && !chain.star;
+    item.quotedIdentifier = chain.parts.size() == 1 && chain.quoted[0];
+    return item;
+}
+
+std::vector<Item> Context::readItems(int begin, int end)
+{
+    std::vector<Item> items;
+    int i = begin;
+    while (i < end) {
+        const SqlToken& token = at(i);
+        switch (token.kind) {
+        case TokenKind::String:
+            // The server keeps no empty texts: '' is null.
+            items.push_back(
+                operandItem(token.text.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(token.text),
+                    sourceText(i, i + 1)));
+            ++i;
+            continue;
+        case TokenKind::Number:
+            items.push_back(operandItem(token.text, token.text));
+            ++i;
+            continue;
+        case TokenKind::Bind: {
+            const int index = slot(token.upper, false);
+            items.push_back(operandItem(QStringLiteral("?%1").arg(index + 1), token.text.toUpper()));
+            ++i;
+            continue;
+        }
+        case TokenKind::Symbol:
+            break;
+        case TokenKind::Word:
+        case TokenKind::Quoted: {
+            if (token.kind == TokenKind::Word && !isSymbolAt(i + 1, u".")) {
+                const QString& word = token.upper;
+                const bool call = isSymbolAt(i + 1, u"(");
+                if (word == u"NULL") {
+                    items.push_back(operandItem(QStringLiteral("NULL"), word));
+                    ++i;
+                    continue;
+                }
+                if (word == u"SYSDATE" && !call) {
+                    Item item = operandItem(QStringLiteral("erp_sysdate()"), word);
+                    item.hint = ColumnType::Date;
+                    items.push_back(item);
+                    ++i;
+                    continue;
+                }
+                if (word == u"USER" && !call) {
+                    items.push_back(operandItem(QStringLiteral("erp_user()"), word));
+                    ++i;
+                    continue;
+                }
+                if (word == u"ROWNUM" || word == u"ROWNUMBER")
+                    notUnderstood(QStringLiteral("ROWNUM (use ROW_NUMBER() OVER (...))"));
+                if (word == u"DATE" && i + 1 < end && at(i + 1).kind == TokenKind::String) {
+                    const std::optional<double> day = parseIsoDate(at(i + 1).text);
+                    if (!day)
+                        throw ServerError(1861, QStringLiteral("literal does not match format string"));
+                    Item item = operandItem(QString::number(*day, 'f', 1), sourceText(i, i + 2));
+                    item.hint = ColumnType::Date;
+                    items.push_back(item);
+                    i += 2;
+                    continue;
+                }
+                if (word == u"CONNECT" && isWordAt(i + 1, u"BY"))
+                    notUnderstood(QStringLiteral("CONNECT BY"));
+                if (word == u"MINUS") {
+                    items.push_back(keywordItem(QStringLiteral("EXCEPT")));
+                    ++i;
+                    continue;
+                }
+                if (word == u"DELETE" && !isWordAt(i + 1, u"FROM")) {
+                    // The server's DELETE may leave out FROM.
+                    items.push_back(keywordItem(QStringLiteral("DELETE")));
+                    items.push_back(keywordItem(QStringLiteral("FROM")));
+                    ++i;
+                    continue;
+                }
+                if (keywords().contains(word)) {
+                    items.push_back(keywordItem(word));
+                    ++i;
+                    continue;
+                }
+            }
+            const Chain chain = readChain(i);
+            // After these keywords a name and its parenthesis are an object and its columns.
+            static const QSet<QString> objectKeywords = { QStringLiteral("TABLE"), QStringLiteral("INTO"),
+                QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("ON"),
+                QStringLiteral("REFERENCES"), QStringLiteral("EXISTS") };
+            const bool namesObject = !items.empty() && items.back().type == Item::Type::Keyword
+                && objectKeywords.contains(items.back().word);
+            if (isSymbolAt(chain.end, u"(") && !chain.star && !namesObject) {
+                int next = 0;
+                items.push_back(readCall(chain, i, next));
+                i = next;
+                continue;
+            }
+            items.push_back(readChainItem(chain, i));
+            i = chain.end;
+            continue;
+        }
+        }
+        // Symbols.
+        const QString& symbol = token.text;
+        if (symbol == u"(") {
+            const int close = closing(i);
+            if (close == i + 2 && at(i + 1).isSymbol(u"+"))
+                notUnderstood(QStringLiteral("the outer join operator (+) (use LEFT JOIN)"));
+            items.push_back(
+                operandItem(u'(' + renderLevel(i + 1, close, nullptr) + u')', sourceText(i, close + 1)));
+            i = close + 1;
+            continue;
+        }
+        if (symbol == u",") {
+            Item item;
+            item.type = Item::Type::Comma;
+            item.text = symbol;
+            items.push_back(item);
+            ++i;
+            continue;
+        }
+        if (symbol == u";")
+            throw ServerError(911, QStringLiteral("invalid character"));
+        if (symbol == u":=" || symbol == u".")
+            throw ServerError(900, QStringLiteral("invalid SQL statement"));
+        const bool operandExpected = items.empty() || items.back().type != Item::Type::Operand;
+        if (symbol == u"*" && operandExpected) {
+            Item item = operandItem(symbol, symbol);
+            item.star = true;
+            items.push_back(item);
+            ++i;
+            continue;
+        }
+        Item item;
+        item.text = symbol == u"^=" ? QStringLiteral("<>") : symbol;
+        item.heading = symbol;
+        static const QSet<QString> arithmetic = { QStringLiteral("+"), QStringLiteral("-"),
+            QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("%"), QStringLiteral("||") };
+        item.type = arithmetic.contains(symbol) ? Item::Type::Operator : Item::Type::Other;
+        items.push_back(item);
+        ++i;
+    }
+    return items;
+}
+
+// Oracle's || treats null as empty text and binds like + and -, looser than * and /; its
+// division never truncates. Both are rewritten into function calls over whole operands.
+class ExpressionFolder {
+public:
+    explicit ExpressionFolder(const std::vector<Item>& items)
+        : m_items(items)
+    {
+    }
+
+    std::vector<Item> fold()
+    {
+        std::vector<Item> out;
+        size_t i = 0;
+        while (i < m_items.size()) {
+            const Item& item = m_items[i];
+            const bool starts
+                = item.type == Item::Type::Operand || item.isOperator(u"+") || item.isOperator(u"-");
+            if (starts && !item.star) {
+                m_position = i;
+                m_rewritten = false;
+                std::optional<QString> text = expression();
+                if (text && m_rewritten && m_position > i + 1) {
+                    QString heading;
+                    for (size_t k = i; k < m_position; ++k)
+                        heading += m_items[k].heading;
+                    out.push_back(operandItem(*text, heading));
+                    i = m_position;
+                    continue;
+                }
+            }
+            out.push_back(item);
+            ++i;
+        }
+        return out;
+    }
+
+private:
+    const Item* current() const { return m_position < m_items.size() ? &m_items[m_position] : nullptr; }
+
+    std::optional<QString> factor()
+    {
+        QString prefix;
+        while (current() && (current()->isOperator(u"+") || current()->isOperator(u"-"))) {
+            prefix += current()->text;
+            ++m_position;
+        }
+        if (!current() || current()->type != Item::Type::Operand || current()->star)
+            return std::nullopt;
+        QString text = prefix + current()->text;
+        ++m_position;
+        return text;
+    }
+
+    std::optional<QString> term()
+    {
+        std::optional<QString> left = factor();
+        if (!left)
+            return std::nullopt;
+        while (current()
+            && (current()->isOperator(u"*") || current()->isOperator(u"/") || current()->isOperator(u"%"))) {
+            const QString op = current()->text;
+            const size_t mark = m_position;
+            ++m_position;
+            std::optional<QString> right = factor();
+            if (!right) {
+                m_position = mark;
+                break;
+            }
+            if (op == u"/") {
+                left = QStringLiteral("erp_div(%1, %2)").arg(*left, *right);
+                m_rewritten = true;
+            } else {
+                left = *left + u' ' + op + u' ' + *right;
+            }
+        }
+        return left;
+    }
+
+    std::optional<QString> expression()
+    {
+        std::optional<QString> left = term();
+        if (!left)
+            return std::nullopt;
+        while (current()
+            && (current()->isOperator(u"+") || current()->isOperator(u"-") || current()->isOperator(u"||"))) {
+            const QString op = current()->text;
+            const size_t mark = m_position;
+            ++m_position;
+            std::optional<QString> right = term();
+            if (!right) {
+                m_position = mark;
+                break;
+            }
+            if (op == u"||") {
+                left = QStringLiteral("erp_concat(%1, %2)").arg(*left, *right);
+                m_rewritten = true;
+            } else {
+                left = *left + u' ' + op + u' ' + *right;
+            }
+        }
+        return left;
+    }
+
+    const std::vector<Item>& m_items;
+    size_t m_position = 0;
+    bool m_rewritten = false;
+};
+
+// Oracle sorts nulls as the highest values: last going up, first going down.
+std::vector<Item> placeNulls(const std::vector<Item>& items)
+{
+    std::vector<Item> out;
+    static const QSet<QString> enders = { QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),
+        QStringLiteral("ROWS"), QStringLiteral("RANGE"), QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
+        QStringLiteral("EXCEPT"), QStringLiteral("FOR") };
+    size_t i = 0;
+    while (i < items.size()) {
+        if (!(items[i].isKeyword(u"ORDER") && i + 1 < items.size() && items[i + 1].isKeyword(u"BY"))) {
+            out.push_back(items[i++]);
+            continue;
+        }
+        out.push_back(items[i++]);
+        out.push_back(items[i++]);
+        size_t stop = i;
+        while (stop < items.size()
+            && !(items[stop].type == Item::Type::Keyword && enders.contains(items[stop].word)))
+            ++stop;
+        while (i < stop) {
+            size_t termEnd = i;
+            bool hasNulls = false;
+            while (termEnd < stop && items[termEnd].type != Item::Type::Comma) {
+                hasNulls = hasNulls || items[termEnd].isKeyword(u"NULLS");
+                ++termEnd;
+            }
+            for (size_t k = i; k < termEnd; ++k)
+                out.push_back(items[k]);
+            if (!hasNulls && termEnd > i) {
+                out.push_back(keywordItem(QStringLiteral("NULLS")));
+                out.push_back(keywordItem(items[termEnd - 1].isKeyword(u"DESC") ? QStringLiteral("FIRST")
+                                                                                : QStringLiteral("LAST")));
+            }
+            if (termEnd < stop)
+                out.push_back(items[termEnd]);
+            i = termEnd + 1;
+        }
+        i = stop;
+    }
+    return out;
+}
+
+// Column names come out as the server reports them: unquoted aliases and column names in
+// capitals, quoted aliases as written, other expressions under their own text.
+std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top)
+{
+    std::vector<Item> out;
+    bool first = true;
+    size_t i = 0;
+    while (i < items.size()) {
+        if (!items[i].isKeyword(u"SELECT")) {
+            out.push_back(items[i++]);
+            continue;
+        }
+        out.push_back(items[i++]);
+        if (i < items.size()
+            && (items[i].isKeyword(u"DISTINCT") || items[i].isKeyword(u"ALL")
+                || items[i].isKeyword(u"UNIQUE"))) {
+            Item modifier = items[i++];
+            if (modifier.word == u"UNIQUE")
+                modifier.text = QStringLiteral("DISTINCT");
+            out.push_back(modifier);
+        }
+        size_t stop = i;
+        while (stop < items.size() && !items[stop].isKeyword(u"FROM") && !items[stop].isKeyword(u"UNION")
+            && !items[stop].isKeyword(u"EXCEPT") && !items[stop].isKeyword(u"INTERSECT")
+            && !items[stop].isKeyword(u"INTO"))
+            ++stop;
+        const bool reportsColumns = first && top != nullptr;
+        first = false;
+        while (i < stop) {
+            size_t end = i;
+            while (end < stop && items[end].type != Item::Type::Comma)
+                ++end;
+            const size_t count = end - i;
+            ColumnType hint = ColumnType::Unknown;
+            for (size_t k = i; k < end; ++k)
+                out.push_back(items[k]);
+            if (count >= 2 && (items[end - 1].bareIdentifier || items[end - 1].quotedIdentifier)
+                && (items[end - 2].type == Item::Type::Operand || items[end - 2].isKeyword(u"AS"))) {
+                if (items[end - 1].bareIdentifier)
+                    out.back().text = quoteIdentifier(items[end - 1].columnName);
+                const size_t expressionEnd = items[end - 2].isKeyword(u"AS") ? end - 2 : end - 1;
+                if (expressionEnd == i + 1)
+                    hint = items[i].hint;
+            } else if (count == 1 && items[i].star) {
+                if (reportsColumns)
+                    top->selectsStar = true;
+            } else if (count >= 1) {
+                QString name;
+                if (count == 1 && items[i].columnReference) {
+                    name = items[i].columnName;
+                } else {
+                    for (size_t k = i; k < end; ++k)
+                        name += items[k].heading;
+                }
+                if (count == 1)
+                    hint = items[i].hint;
+                Item alias;
+                alias.type = Item::Type::Other;
+                alias.text = quoteIdentifier(name);
+                out.push_back(alias);
+            }
+            if (reportsColumns)
+                top->columnHints.push_back(hint);
+            if (end < stop)
+                out.push_back(items[end]);
+            i = end + 1;
+        }
+        i = stop;
+    }
+    return out;
+}
+
+QString Context::renderLevel(int begin, int end, TranslatedSql* top)
+{
+    std::vector<Item> items = readItems(begin, end);
+    items = placeNulls(items);
+    items = ExpressionFolder(items).fold();
+    items = nameColumns(items, top);
+    QString text;
+    for (const Item& item : items) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += item.text;
+    }
+    return text;
+}
+
+// Anonymous blocks: routine calls, DML, COMMIT, ROLLBACK, NULL and cursor FOR loops.
+class BlockReader {
+public:
+    explicit BlockReader(Context& context)
+        : m_context(context)
+    {
+    }
+
+    // Reads statements from I until END (of the block or, in a loop, END LOOP).
+    int readStatements(int i, int end, std::vector<std::shared_ptr<BlockStep>>& steps, bool inLoop)
+    {
+        Context& c = m_context;
+        while (i < end) {
+            const SqlToken& token = c.at(i);
+            if (token.isSymbol(u";")) {
+                ++i;
+                continue;
+            }
+            if (inLoop && token.isWord(u"END")) {
+                if (!c.isWordAt(i + 1, u"LOOP"))
+                    plsqlError(QStringLiteral(
+                        "PLS-00103: Encountered the symbol \"END\" when expecting \"END LOOP\""));
+                return i + 2;
+            }
+            auto step = std::make_shared<BlockStep>();
+            if (token.isWord(u"FOR")) {
+                i = readLoop(i, end, *step);
+                steps.push_back(step);
+                continue;
+            }
+            const int semicolon = c.findAtLevel(i, end, u";");
+            if (semicolon >= end)
+                plsqlError(QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting \";\""));
+            if (token.isWord(u"NULL") && semicolon == i + 1) {
+                step->kind = BlockStep::Kind::Nothing;
+            } else if (token.isWord(u"COMMIT")
+                && (semicolon == i + 1 || (semicolon == i + 2 && c.isWordAt(i + 1, u"WORK")))) {
+                step->kind = BlockStep::Kind::Commit;
+            } else if (token.isWord(u"ROLLBACK")
+                && (semicolon == i + 1 || (semicolon == i + 2 && c.isWordAt(i + 1, u"WORK")))) {
+                step->kind = BlockStep::Kind::Rollback;
+            } else if (token.isWord(u"INSERT") || token.isWord(u"UPDATE") || token.isWord(u"DELETE")) {
+                step->kind = BlockStep::Kind::Sql;
+                step->sql.sql = c.renderLevel(i, semicolon, &step->sql);
+            } else if (token.isWord(u"SELECT")) {
+                plsqlError(QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+            } else if (token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::Quoted) {
+                readCall(i, semicolon, *step);
+            } else {
+                plsqlError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(token.text));
+            }
+            steps.push_back(step);
+            i = semicolon + 1;
+        }
+        if (inLoop)
+            plsqlError(
+                QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting \"END LOOP\""));
+        return i;
+    }
+
+private:
+    int readLoop(int i, int end, BlockStep& step)
+    {
+        Context& c = m_context;
+        if (!(i + 3 < end && c.at(i + 1).kind == SqlToken::Kind::Word && c.isWordAt(i + 2, u"IN")
+                && c.isSymbolAt(i + 3, u"(")))
+            notUnderstood(QStringLiteral("this FOR loop (only FOR record IN (query) LOOP is)"));
+        const int close = c.closing(i + 3);
+        if (!c.isWordAt(close + 1, u"LOOP"))
+            plsqlError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting \"LOOP\"")
+                           .arg(close + 1 < c.size() ? c.at(close + 1).text : QStringLiteral("END")));
+        step.kind = BlockStep::Kind::CursorLoop;
+        step.loopVariable = c.at(i + 1).upper;
+        step.sql.sql = c.renderLevel(i + 4, close, &step.sql);
+        c.loops.push_back({ step.loopVariable, &step.loopSlots });
+        int next = readStatements(close + 2, end, step.body, true);
+        c.loops.pop_back();
+        if (!c.isSymbolAt(next, u";"))
+            plsqlError(QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting \";\""));
+        return next + 1;
+    }
+
+    void readCall(int i, int semicolon, BlockStep& step)
+    {
+        Context& c = m_context;
+        const Chain chain = c.readChain(i);
+        const QString name = chain.fullName();
+        const Routine* routine = findRoutine(name);
+        if (!routine)
+            plsqlError(QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name));
+        if (routine->kind != Routine::Kind::Procedure)
+            plsqlError(QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name));
+        int next = chain.end;
+        int count = 0;
+        if (c.isSymbolAt(next, u"(")) {
+            const int close = c.closing(next);
+            if (close > next + 1) {
+                count = 1;
+                for (int k = next + 1; k < close; ++k) {
+                    if (c.at(k).isSymbol(u"("))
+                        k = c.closing(k);
+                    else if (c.at(k).isSymbol(u","))
+                        ++count;
+                }
+                step.argumentsSql = QStringLiteral("SELECT ") + c.renderLevel(next + 1, close, nullptr);
+            }
+            next = close + 1;
+        }
+        if (next != semicolon)
+            plsqlError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting \";\"")
+                           .arg(c.at(next).text));
+        if (count < routine->minimumArguments || count > routine->maximumArguments)
+            plsqlError(
+                QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(name));
+        step.kind = BlockStep::Kind::Call;
+        step.routine = routine;
+        step.argumentCount = count;
+    }
+
+    Context& m_context;
+};
+
+} // namespace
+
+SqlTranslator::SqlTranslator(QSet<QString> schemas)
+    : m_schemas(std::move(schemas))
+{
+}
+
+QString SqlTranslator::sqliteFunctionName(const Routine& routine)
+{
+    QString name = routine.name;
+    name.replace(u'.', QStringLiteral("__"));
+    return name;
+}
+
+Translation SqlTranslator::translate(const QString& sql) const
+{
+    std::vector<SqlToken> tokens = tokenizeSql(sql);
+    if (tokens.empty())
+        throw ServerError(900, QStringLiteral("invalid SQL statement"));
+    Translation translation;
+    const SqlToken first = tokens.front();
+
+    if (first.isWord(u"BEGIN")) {
+        int end = int(tokens.size());
+        if (tokens.back().isSymbol(u";"))
+            --end;
+        if (end < 2 || !tokens[size_t(end - 1)].isWord(u"END"))
+            plsqlError(QStringLiteral("PLS-00103: Encountered the end of the input when expecting \"END;\""));
+        Context context(m_schemas, std::move(tokens), sql);
+        BlockReader reader(context);
+        translation.kind = Translation::Kind::Block;
+        reader.readStatements(1, end - 1, translation.steps, false);
+        context.takeSlots(translation);
+        return translation;
+    }
+    if (first.isWord(u"DECLARE"))
+        notUnderstood(QStringLiteral("a DECLARE section"));
+
+    if (tokens.back().isSymbol(u";"))
+        tokens.pop_back();
+
+    if (first.isWord(u"SET") && tokens.size() >= 3 && tokens[1].isWord(u"ROLE")) {
+        translation.kind = Translation::Kind::SetRole;
+        translation.role = tokens[2].kind == TokenKind::Quoted ? tokens[2].text : tokens[2].upper;
+        if (tokens.size() == 3)
+            return translation;
+        if (tokens.size() < 6 || !tokens[3].isWord(u"IDENTIFIED") || !tokens[4].isWord(u"BY"))
+            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+        const SqlToken& password = tokens[5];
+        if (tokens.size() == 6 && password.kind == TokenKind::Bind) {
+            translation.slotNames << password.upper;
+            translation.slotIsInternal.push_back(false);
+            translation.rolePasswordSlot = 0;
+        } else if (tokens.size() == 6 && password.kind == TokenKind::Quoted) {
+            translation.rolePassword = password.text;
+        } else {
+            // An unquoted password may start with a digit; it runs to the end of the statement.
+            QString text = sql.mid(password.position).trimmed();
+            if (text.endsWith(u';'))
+                text.chop(1);
+            translation.rolePassword = text.trimmed();
+        }
+        return translation;
+    }
+    const bool work = tokens.size() == 2 && tokens[1].isWord(u"WORK");
+    if (first.isWord(u"COMMIT") && (tokens.size() == 1 || work)) {
+        translation.kind = Translation::Kind::Commit;
+        return translation;
+    }
+    if (first.isWord(u"ROLLBACK") && (tokens.size() == 1 || work)) {
+        translation.kind = Translation::Kind::Rollback;
+        return translation;
+    }
+    translation.changesSchema = first.isWord(u"CREATE") || first.isWord(u"DROP") || first.isWord(u"ALTER");
+    Context context(m_schemas, std::move(tokens), sql);
+    translation.sql.sql = context.renderLevel(0, context.size(), &translation.sql);
+    context.takeSlots(translation);
+    return translation;
+}
+
+} // namespace erpdb

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "erpdb/value.h"
+
+#include <QString>
+
+#include <optional>
+
+struct sqlite3_value;
+struct sqlite3_context;
+struct sqlite3_stmt;
+
+namespace erpdb {
+
+// A number as the server writes it in text: no decimals for whole numbers, ".5" for 0.5.
+QString numberText(double value);
+
+// A value's text as the server converts it (numbers as numberText); empty for null.
+QString textOf(sqlite3_value* value);
+// A value's number; text is converted as the server does, raising ORA-01722 when it is not
+// a number. None for null.
+std::optional<double> numberOf(sqlite3_value* value);
+
+Value valueOf(sqlite3_value* value);
+Value columnValue(sqlite3_stmt* statement, int column);
+
+// Sets a function's result. The server keeps no empty texts: an empty text is null.
+void setResult(sqlite3_context* context, const Value& value);
+void setTextResult(sqlite3_context* context, const QString& text);
+
+// Binds VALUE to a statement's parameter; an empty text binds null, as on the server.
+int bindValue(sqlite3_stmt* statement, int index, const Value& value);
+
+} // namespace erpdb

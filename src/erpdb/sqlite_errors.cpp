@@ -1,0 +1,127 @@
+#include "erpdb/sqlite_errors.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace erpdb {
+
+namespace {
+
+QString quotedParts(const QString& name)
+{
+    QStringList parts;
+    for (const QString& part : name.split(u'.'))
+        parts << u'"' + part.toUpper() + u'"';
+    return parts.join(u'.');
+}
+
+// The name of the unique index whose columns SQLite lists ("T.A, T.B"), as the server
+// names a constraint: SCHEMA.NAME.
+QString uniqueConstraintName(sqlite3* handle, const QString& columns)
+{
+    sqlite3_stmt* statement = nullptr;
+    const char* sql = "SELECT m.name, m.tbl_name, group_concat(m.tbl_name || '.' || i.name, ', ') "
+                      "FROM sqlite_master m, pragma_index_info(m.name) i "
+                      "WHERE m.type = 'index' GROUP BY m.name";
+    QString found;
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const QString listed
+                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)));
+            if (listed.compare(columns, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString index
+                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+            const QString table
+                = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+            if (index.startsWith(QStringLiteral("sqlite_autoindex_")))
+                found = table.toUpper() + QStringLiteral("_UK");
+            else if (index.contains(u'.') || !table.contains(u'.'))
+                found = index.toUpper();
+            else
+                found = table.section(u'.', 0, 0).toUpper() + u'.' + index.toUpper();
+            break;
+        }
+    }
+    sqlite3_finalize(statement);
+    if (found.isEmpty())
+        found = columns.section(u',', 0, 0).toUpper();
+    return found;
+}
+
+} // namespace
+
+ServerError serverErrorFor(sqlite3* handle)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
+    const int code = sqlite3_extended_errcode(handle);
+
+    static const QRegularExpression own(
+        QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch match = own.match(message); match.hasMatch())
+        return ServerError(match.captured(1).toInt(), match.captured(2));
+
+    auto after = [&](const char* prefix) { return message.mid(int(qstrlen(prefix))).trimmed(); };
+    if (message.startsWith(QStringLiteral("no such table:")))
+        return ServerError(942, QStringLiteral("table or view does not exist"));
+    if (message.startsWith(QStringLiteral("no such column:")))
+        return ServerError(
+            904, QStringLiteral("%1: invalid identifier").arg(quotedParts(after("no such column:"))));
+    if (message.startsWith(QStringLiteral("no such function:")))
+        return ServerError(
+            904, QStringLiteral("%1: invalid identifier").arg(quotedParts(after("no such function:"))));
+    if (message.startsWith(QStringLiteral("ambiguous column name:")))
+        return ServerError(918, QStringLiteral("column ambiguously defined"));
+    if (message.startsWith(QStringLiteral("wrong number of arguments")))
+        return ServerError(909, QStringLiteral("invalid number of arguments"));
+    if (message.contains(QStringLiteral("already exists")))
+        return ServerError(955, QStringLiteral("name is already used by an existing object"));
+    if (message.startsWith(QStringLiteral("misuse of aggregate"))
+        || message.startsWith(QStringLiteral("misuse of window")))
+        return ServerError(934, QStringLiteral("group function is not allowed here"));
+    if (message.contains(QStringLiteral("GROUP BY")))
+        return ServerError(979, QStringLiteral("not a GROUP BY expression"));
+    if (message.contains(QStringLiteral("SELECTs to the left and right of")))
+        return ServerError(1789, QStringLiteral("query block has incorrect number of result columns"));
+
+    switch (code) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return ServerError(1,
+            QStringLiteral("unique constraint (%1) violated")
+                .arg(uniqueConstraintName(handle, after("UNIQUE constraint failed:"))));
+    case SQLITE_CONSTRAINT_NOTNULL:
+        return ServerError(1400,
+            QStringLiteral("cannot insert NULL into (%1)")
+                .arg(quotedParts(after("NOT NULL constraint failed:"))));
+    case SQLITE_CONSTRAINT_FOREIGNKEY:
+        return ServerError(2291, QStringLiteral("integrity constraint violated - parent key not found"));
+    case SQLITE_CONSTRAINT_CHECK:
+        return ServerError(
+            2290, QStringLiteral("check constraint (%1) violated").arg(after("CHECK constraint failed:")));
+    default:
+        break;
+    }
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ServerError(
+            54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    case SQLITE_READONLY:
+        return ServerError(16000, QStringLiteral("database open for read-only access"));
+    case SQLITE_RANGE:
+        return ServerError(1036, QStringLiteral("illegal variable name/number"));
+    case SQLITE_CANTOPEN:
+        return ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    default:
+        break;
+    }
+    if (message.contains(QStringLiteral("syntax error"))
+        || message.contains(QStringLiteral("incomplete input")))
+        return ServerError(900, QStringLiteral("invalid SQL statement (%1)").arg(message));
+    return ServerError(600, QStringLiteral("internal error code, arguments: [sqlite], [%1]").arg(message));
+}
+
+} // namespace erpdb

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "erpdb/server_error.h"
+
+struct sqlite3;
+
+namespace erpdb {
+
+// The handle's last SQLite error in the server's words: "no such table" becomes ORA-00942,
+// a unique index violation ORA-00001 with the index's name, and so on. Errors raised by the
+// server's own functions ("ORA-01476: ...") keep their code.
+ServerError serverErrorFor(sqlite3* handle);
+
+} // namespace erpdb

@@ -1,0 +1,111 @@
+#include "erpdb_fixture.h"
+
+#include "erpdb/transaction.h"
+
+using namespace erpdbtest;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void shouldTakeEveryOccurrenceOfANameAsOneParameterWhateverItsCase()
+    {
+        MemoryDatabase db;
+        auto statement = db.connection->prepare(
+            QStringLiteral("select :empresa + :EMPRESA + :Empresa as total, :1 um from dual"));
+        QCOMPARE(
+            statement->parameterNames(), QStringList({ QStringLiteral("EMPRESA"), QStringLiteral("1") }));
+        statement->bind(QStringLiteral("EMPRESA"), 2.0);
+        statement->bind(QStringLiteral("1"), QStringLiteral("x"));
+        statement->execute();
+        QVERIFY(statement->next());
+        QCOMPARE(text(statement->value(0)), QStringLiteral("6"));
+        QCOMPARE(text(statement->value(1)), QStringLiteral("x"));
+        QVERIFY(!statement->next());
+    }
+
+    void shouldRefuseUnknownAndMissingBinds()
+    {
+        MemoryDatabase db;
+        auto statement = db.connection->prepare(QStringLiteral("select :a from dual"));
+        QCOMPARE_SERVER_ERROR(
+            statement->bind(QStringLiteral("b"), 1.0), 1036, "illegal variable name/number");
+        QCOMPARE_SERVER_ERROR(statement->execute(), 1008, "not all variables bound");
+    }
+
+    void shouldReportDeclaredColumnTypes()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral(
+            "create table kelvo_pec.lote(id number(10), nome varchar2(40), data date, foto blob, "
+            "peso number(12,3))"));
+        auto statement = db.connection->prepare(QStringLiteral(
+            "select id, nome, data, foto, peso, sysdate agora, id * 2 dobro from kelvo_pec.lote"));
+        QCOMPARE(statement->columnCount(), 7);
+        const QList<erpdb::ColumnType> expected = { erpdb::ColumnType::Number, erpdb::ColumnType::Text,
+            erpdb::ColumnType::Date, erpdb::ColumnType::Blob, erpdb::ColumnType::Number,
+            erpdb::ColumnType::Date, erpdb::ColumnType::Unknown };
+        for (int i = 0; i < statement->columnCount(); ++i)
+            QCOMPARE(statement->columnType(i), expected[i]);
+        QCOMPARE(statement->columnName(0), QStringLiteral("ID"));
+        QCOMPARE(statement->columnName(5), QStringLiteral("AGORA"));
+        QVERIFY(statement->isQuery());
+    }
+
+    void shouldCountRowsChangedByDml()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral("create table t(a number)"));
+        auto insert = db.connection->prepare(
+            QStringLiteral("insert into t(a) select 1 from dual union all select 2 from dual"));
+        QVERIFY(!insert->isQuery());
+        insert->execute();
+        QCOMPARE(insert->rowsAffected(), 2);
+        auto remove = db.connection->prepare(QStringLiteral("delete t where a = :a"));
+        remove->bind(QStringLiteral("A"), qint64(1));
+        remove->execute();
+        QCOMPARE(remove->rowsAffected(), 1);
+    }
+
+    void shouldLeaveAnAdoptedHandleOpen()
+    {
+        sqlite3* handle = nullptr;
+        sqlite3_open(":memory:", &handle);
+        erpdb::createServerObjects(handle);
+        {
+            auto connection = erpdb::Connection::adopt(handle);
+            QVERIFY(!connection->ownsHandle());
+            connection->prepare(QStringLiteral("create table t(a number)"))->execute();
+        }
+        // The handle still works, and a second adoption finds the dialect installed.
+        QCOMPARE(sqlite3_exec(handle, "insert into t values (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+        auto again = erpdb::Connection::adopt(handle);
+        auto statement = again->prepare(QStringLiteral("select nvl(sum(a), 0) from t"));
+        statement->execute();
+        QVERIFY(statement->next());
+        QCOMPARE(erpdbtest::text(statement->value(0)), QStringLiteral("1"));
+        statement.reset();
+        again.reset();
+        QCOMPARE(sqlite3_close(handle), SQLITE_OK);
+    }
+
+    void shouldRollBackAGuardedTransactionUnlessCommitted()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral("create table t(a number)"));
+        {
+            erpdb::Transaction transaction(*db.connection);
+            db.run(QStringLiteral("insert into t values (1)"));
+        }
+        QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from t"))), QStringLiteral("0"));
+        {
+            erpdb::Transaction transaction(*db.connection);
+            db.run(QStringLiteral("insert into t values (1)"));
+            transaction.commit();
+        }
+        QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from t"))), QStringLiteral("1"));
+        QVERIFY(!db.connection->inTransaction());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"
