@@ -1,0 +1,69 @@
+#include "erpdb/connection.h"
+#include "erpdb/erp_schema.h"
+#include "erpdb/server_error.h"
+#include "erpdb/statement.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using erpdb::Value;
+
+class TestDemoDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void shouldRefuseAFileThatExists()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("existing.db"));
+        QFile existing(file);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("not a database");
+        existing.close();
+
+        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError, erpdb::createDemoDatabase(file, {}));
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("not a database"));
+    }
+
+    void shouldLeaveNoFileWhenItFails()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("demo.db"));
+        erpdb::DemoOptions options;
+        options.scale = 0;
+        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError, erpdb::createDemoDatabase(file, options));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void shouldLetInWithTheGeneratedCredentialsOnly()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("demo.db"));
+        erpdb::DemoOptions options;
+        options.lastMonth = QDate(2026, 5, 1);
+        const erpdb::DemoCredentials credentials = erpdb::createDemoDatabase(file, options);
+        QVERIFY(credentials.password.size() >= 16);
+        QVERIFY(credentials.rolePassword != credentials.password);
+
+        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError,
+            erpdb::Connection::open(file, credentials.user, credentials.password + u'x'));
+        const auto connection = erpdb::Connection::open(file, credentials.user, credentials.password);
+        connection->execute(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY \"%1\"").arg(credentials.rolePassword));
+        const auto query = connection->prepare(
+            QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= :d"));
+        query->bind(QStringLiteral("d"), Value(double(QDate(2026, 5, 1).toJulianDay() - QDate(1899, 12, 30).toJulianDay())));
+        query->execute();
+        QVERIFY(query->next());
+        const Value orders = query->value(0);
+        QVERIFY((std::holds_alternative<qint64>(orders) ? std::get<qint64>(orders) : qint64(std::get<double>(orders))) > 200);
+
+        // A second database gets passwords of its own.
+        const QString second = folder.filePath(QStringLiteral("second.db"));
+        const erpdb::DemoCredentials other = erpdb::createDemoDatabase(second, options);
+        QVERIFY(other.password != credentials.password);
+        QVERIFY(other.rolePassword != credentials.rolePassword);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoDatabase)
+#include "tst_demo_database.moc"
