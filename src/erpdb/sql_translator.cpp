@@ -155,6 +155,11 @@ public:
         }
         if (!open.empty())
             throw ServerError(907, QStringLiteral("missing right parenthesis"));
+        for (size_t i = 0; i + 2 < m_tokens.size(); ++i) {
+            if (m_tokens[i].isSymbol(u"(") && m_tokens[i + 1].isSymbol(u"+")
+                && m_tokens[i + 2].isSymbol(u")"))
+                notUnderstood(QStringLiteral("the outer join operator (+) (use LEFT JOIN)"));
+        }
     }
 
     const std::vector<SqlToken>& tokens() const { return m_tokens; }
@@ -445,8 +450,6 @@ std::vector<Item> Context::readItems(int begin, int end)
         const QString& symbol = token.text;
         if (symbol == u"(") {
             const int close = closing(i);
-            if (close == i + 2 && at(i + 1).isSymbol(u"+"))
-                notUnderstood(QStringLiteral("the outer join operator (+) (use LEFT JOIN)"));
             items.push_back(
                 operandItem(u'(' + renderLevel(i + 1, close, nullptr) + u')', sourceText(i, close + 1)));
             i = close + 1;

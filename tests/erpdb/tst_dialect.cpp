@@ -1,0 +1,244 @@
+#include "erpdb_fixture.h"
+
+#include "test_locale.h"
+
+using namespace erpdbtest;
+
+namespace {
+
+// A few rows that the dialect's cases read: a company table under a schema, with a number
+// stored as a real, an accented name, nulls and two groups.
+void createRows(MemoryDatabase& db)
+{
+    db.run(QStringLiteral("create table kelvo_fis.empresa(codigo_empresa number, razao_social varchar2(60), "
+                          "grupo varchar2(1), valor number(12,2), data date)"));
+    db.run(QStringLiteral(
+        "insert into kelvo_fis.empresa values (1.0, 'São Paulo Ltda', 'A', 10, DATE '2024-03-01')"));
+    db.run(QStringLiteral(
+        "insert into kelvo_fis.empresa values (2, 'Frigorífico Sul', 'A', 30, DATE '2024-03-05')"));
+    db.run(QStringLiteral("insert into kelvo_fis.empresa values (3, 'Norte', 'B', 5, null)"));
+    db.run(QStringLiteral("insert into kelvo_fis.empresa values (4, null, 'B', null, DATE '2024-02-29')"));
+}
+
+} // namespace
+
+class TestDialect : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { testsupport::pinBrazilianLocale(); }
+
+    void shouldEvaluateTheServersConstructs_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        auto row = [](const char* name, const char* sql, const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(expected);
+        };
+        row("schema-qualified name in small letters", "select count(*) from kelvo_fis.empresa", "4");
+        row("schema-qualified name in mixed case", "select count(*) from KELVO_FIS.Empresa e", "4");
+        row("schema, table and column",
+            "select kelvo_fis.empresa.razao_social from kelvo_fis.empresa where "
+            "kelvo_fis.empresa.codigo_empresa = 3",
+            "Norte");
+        row("dual", "select dummy from dual", "X");
+        row("decode matches a value", "select decode(2, 1, 'um', 2, 'dois', 'outro') from dual", "dois");
+        row("decode falls to its default", "select decode(9, 1, 'um', 'outro') from dual", "outro");
+        row("decode without default gives null", "select decode(9, 1, 'um') from dual", "<null>");
+        row("decode matches null with null", "select decode(null, null, 'nulo', 'outro') from dual", "nulo");
+        row("decode compares a real with a whole number",
+            "select decode(codigo_empresa, 1, 'um', 'outro') from kelvo_fis.empresa where grupo = 'A' and "
+            "valor = 10",
+            "um");
+        row("decode zero lets every row through",
+            "select count(*) from kelvo_fis.empresa where codigo_empresa = decode(0, 0, codigo_empresa, 0)",
+            "4");
+        row("nvl", "select nvl(valor, -1) from kelvo_fis.empresa where codigo_empresa = 4", "-1");
+        row("empty text is null", "select nvl('', 'vazio') from dual", "vazio");
+        row("case", "select case when 1 > 2 then 'a' when 2 > 1 then 'b' else 'c' end from dual", "b");
+        row("round halves away from zero", "select round(2.5) from dual", "3");
+        row("round negative halves away from zero", "select round(-2.5) from dual", "-3");
+        row("round with digits", "select round(1.005, 2) from dual", "1.01");
+        row("round to hundreds", "select round(1250, -2) from dual", "1300");
+        row("substr", "select substr('abcdef', 2, 3) from dual", "bcd");
+        row("substr from the end", "select substr('abcdef', -2) from dual", "ef");
+        row("substr from position zero", "select substr('abcdef', 0, 2) from dual", "ab");
+        row("lpad of a number stored as real",
+            "select lpad(codigo_empresa, 2, '0') from kelvo_fis.empresa where valor = 10", "01");
+        row("lpad cuts longer text", "select lpad(12345, 2, '0') from dual", "12");
+        row("trim", "select '[' || trim('  a b  ') || ']' from dual", "[a b]");
+        row("trim of blanks only is null", "select nvl(trim('   '), 'nulo') from dual", "nulo");
+        row("to_char of a date",
+            "select to_char(data, 'DD/MM/YYYY') from kelvo_fis.empresa where codigo_empresa = 2",
+            "05/03/2024");
+        row("to_char of a date and time",
+            "select to_char(DATE '2024-03-05' + 0.5, 'DD/MM/YYYY HH24:MI') from dual", "05/03/2024 12:00");
+        row("upper with accents",
+            "select upper(razao_social) from kelvo_fis.empresa where codigo_empresa = 1", "SÃO PAULO LTDA");
+        row("lower with accents", "select lower('FRIGORÍFICO ÇÃO') from dual", "frigorífico ção");
+        row("concatenation treats null as empty", "select 'a' || null || 'b' from dual", "ab");
+        row("concatenation writes whole reals without decimals",
+            "select codigo_empresa || ' - ' || razao_social from kelvo_fis.empresa where valor = 10",
+            "1 - São Paulo Ltda");
+        row("concatenation binds looser than multiplication", "select 'x' || 2 * 3 from dual", "x6");
+        row("concatenation binds like addition, from the left", "select 1 + 2 || 'a' from dual", "3a");
+        row("like tells capitals apart", "select count(*) from dual where 'Abc' like 'a%'", "0");
+        row("like matches the same case", "select count(*) from dual where 'Abc' like 'A%'", "1");
+        row("division never truncates", "select 7 / 2 from dual", "3.5");
+        row("division of whole columns", "select sum(valor) / count(valor) from kelvo_fis.empresa", "15");
+        row("division inside an expression", "select 1 + 6 / 4 * 2 from dual", "4");
+        row("date minus date in days", "select DATE '2024-03-05' - DATE '2024-02-28' from dual", "6");
+        row("date plus days", "select to_char(DATE '2024-02-28' + 2, 'DD/MM/YYYY') from dual", "01/03/2024");
+        row("window sum by partition",
+            "select s from (select codigo_empresa c, sum(valor) over (partition by grupo) s from "
+            "kelvo_fis.empresa) "
+            "where c = 2",
+            "40");
+        row("window sum over grouped sums",
+            "select sum(sum(valor)) over () from kelvo_fis.empresa group by grupo order by grupo", "45");
+        row("row_number",
+            "select max(n) from (select row_number() over (order by codigo_empresa) n from "
+            "kelvo_fis.empresa)",
+            "4");
+        row("union removes duplicates", "select count(*) from (select 1 from dual union select 1 from dual)",
+            "1");
+        row("union all keeps duplicates",
+            "select count(*) from (select 1 from dual union all select 1 from dual)", "2");
+        row("nulls sort last going up",
+            "select nvl(razao_social, 'nulo') from kelvo_fis.empresa order by razao_social desc", "nulo");
+        row("literal holding a schema name is left alone", "select 'kelvo_fis.empresa' from dual",
+            "kelvo_fis.empresa");
+        row("literal holding a routine name is left alone",
+            "select 'KELVO.PKG_KELVO.GET_EMPRESA' || ';' from dual", "KELVO.PKG_KELVO.GET_EMPRESA;");
+        row("comments holding names are left alone",
+            "select /* kelvo.pkg_kelvo.get_empresa */ 1 -- kelvo_fis.empresa\n from dual", "1");
+        row("quoted alias with accents", "select 'x' \"Razão\" from dual", "x");
+        row("user-visible aliases in subqueries",
+            "select nome from (select razao_social nome from kelvo_fis.empresa where codigo_empresa = 3)",
+            "Norte");
+        row("trunc of a date",
+            "select to_char(trunc(DATE '2024-03-05' + 0.75), 'DD/MM/YYYY HH24:MI') from dual",
+            "05/03/2024 00:00");
+        row("to_char of a number with a model", "select to_char(1234.5, 'FM999G990D00') from dual",
+            "1,234.50");
+        row("mod", "select mod(7, 3) from dual", "1");
+    }
+
+    void shouldEvaluateTheServersConstructs()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        MemoryDatabase db;
+        createRows(db);
+        QVERIFY_SERVER(QCOMPARE(text(db.scalar(sql)), expected));
+    }
+
+    void shouldNameColumnsAsTheServerDoes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("unquoted alias in capitals")
+            << QStringLiteral("select RAZAO_SOCIAL nome, codigo_empresa as Codigo from kelvo_fis.empresa")
+            << QStringList { QStringLiteral("NOME"), QStringLiteral("CODIGO") };
+        QTest::newRow("quoted alias as written")
+            << QStringLiteral("select SYSDATE \"Data\", 1 \"Código\" from DUAL")
+            << QStringList { QStringLiteral("Data"), QStringLiteral("Código") };
+        QTest::newRow("columns and expressions without alias") << QStringLiteral(
+            "select e.razao_social, count(*), sysdate from kelvo_fis.empresa e group by e.razao_social")
+                                                               << QStringList { QStringLiteral(
+                                                                                    "RAZAO_SOCIAL"),
+                                                                      QStringLiteral("COUNT(*)"),
+                                                                      QStringLiteral("SYSDATE") };
+        QTest::newRow("star over a table declared in small letters")
+            << QStringLiteral("select * from kelvo_fis.empresa")
+            << QStringList { QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"),
+                   QStringLiteral("GRUPO"), QStringLiteral("VALOR"), QStringLiteral("DATA") };
+        QTest::newRow("star over a subquery keeps quoted aliases")
+            << QStringLiteral(
+                   "SELECT * FROM (\nselect sysdate \"Data\", razao_social from kelvo_fis.empresa\n)\n"
+                   "/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"RAZAO_SOCIAL\"")
+            << QStringList { QStringLiteral("Data"), QStringLiteral("RAZAO_SOCIAL") };
+        QTest::newRow("routine under an alias")
+            << QStringLiteral("select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual")
+            << QStringList { QStringLiteral("EMPRESA") };
+    }
+
+    void shouldNameColumnsAsTheServerDoes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, names);
+        MemoryDatabase db;
+        createRows(db);
+        QStringList actual;
+        QVERIFY_SERVER({
+            auto statement = db.connection->prepare(sql);
+            for (int i = 0; i < statement->columnCount(); ++i)
+                actual << statement->columnName(i);
+        });
+        QCOMPARE(actual, names);
+    }
+
+    void shouldRefuseWhatItDoesNotUnderstand_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("outer join operator")
+            << QStringLiteral("select 1 from kelvo_fis.empresa a, dual d where a.grupo = d.dummy(+)") << 900
+            << QStringLiteral(
+                   "invalid SQL statement: the outer join operator (+) (use LEFT JOIN) is not supported");
+        QTest::newRow("rownum")
+            << QStringLiteral("select 1 from dual where rownum = 1") << 900
+            << QStringLiteral("invalid SQL statement: ROWNUM (use ROW_NUMBER() OVER (...)) is not supported");
+        QTest::newRow("missing table") << QStringLiteral("select 1 from kelvo_pec.nao_existe") << 942
+                                       << QStringLiteral("table or view does not exist");
+        QTest::newRow("missing column") << QStringLiteral("select nao_existe from dual") << 904
+                                        << QStringLiteral("\"NAO_EXISTE\": invalid identifier");
+        QTest::newRow("missing function") << QStringLiteral("select sem_funcao(1) from dual") << 904
+                                          << QStringLiteral("\"SEM_FUNCAO\": invalid identifier");
+        QTest::newRow("division by zero")
+            << QStringLiteral("select 1 / 0 from dual") << 1476 << QStringLiteral("divisor is equal to zero");
+        QTest::newRow("two statements") << QStringLiteral("select 1 from dual; select 2 from dual") << 911
+                                        << QStringLiteral("invalid character");
+        QTest::newRow("unterminated literal") << QStringLiteral("select 'abc from dual") << 1756
+                                              << QStringLiteral("quoted string not properly terminated");
+        QTest::newRow("procedure in a query")
+            << QStringLiteral("select kelvo.set_nls_parameters from dual") << 904
+            << QStringLiteral("\"KELVO.SET_NLS_PARAMETERS\": invalid identifier");
+    }
+
+    void shouldRefuseWhatItDoesNotUnderstand()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        MemoryDatabase db;
+        createRows(db);
+        QCOMPARE_SERVER_ERROR(db.scalar(sql), code, message);
+    }
+
+    void shouldNameTheViolatedUniqueIndex()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral("create table kelvo_pec.faixa(descricao varchar2(20))"));
+        db.run(QStringLiteral("create unique index kelvo_pec.uk_faixa on \"KELVO_PEC.FAIXA\"(descricao)"));
+        db.run(QStringLiteral("insert into kelvo_pec.faixa values ('5 Dias')"));
+        QCOMPARE_SERVER_ERROR(db.run(QStringLiteral("insert into kelvo_pec.faixa values ('5 Dias')")), 1,
+            "unique constraint (KELVO_PEC.UK_FAIXA) violated");
+    }
+
+    void shouldCompareBoundTextWithNumberColumns()
+    {
+        // A typed code arrives as text and finds the numeric key.
+        MemoryDatabase db;
+        createRows(db);
+        auto statement = db.connection->prepare(
+            QStringLiteral("SELECT RAZAO_SOCIAL FROM KELVO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :1"));
+        statement->bind(QStringLiteral("1"), QStringLiteral("2"));
+        statement->execute();
+        QVERIFY(statement->next());
+        QCOMPARE(text(statement->value(0)), QStringLiteral("Frigorífico Sul"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialect)
+#include "tst_dialect.moc"
