@@ -2,12 +2,18 @@
 
 #include "report/page.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace report {
+
+class PagePacker;
 
 // The pages of one generated report. The engine appends pages as it lays them out, so a viewer
 // can show the first page while the rest are still being generated.
@@ -23,6 +29,15 @@ public:
     bool isComplete() const;
 
     void appendPage(Page page);
+
+    // Whole: every page is kept as laid out. Packed: pages are kept packed (a few bytes per item)
+    // and unpacked when asked for, so a report of thousands of pages stays small; a reference
+    // returned by page() then stays valid until unpackedPageLimit other pages have been read.
+    enum class Storage { Whole, Packed };
+    static constexpr int unpackedPageLimit = 8;
+    // Only while the document is empty.
+    void setStorage(Storage storage);
+    Storage storage() const { return m_storage; }
     // No more pages will come.
     void markComplete();
     void clear();
@@ -35,6 +50,11 @@ private:
     // A deque keeps references to earlier pages valid while pages are appended.
     std::deque<Page> m_pages;
     bool m_complete = false;
+    Storage m_storage = Storage::Whole;
+    std::unique_ptr<PagePacker> m_packer;
+    std::vector<QByteArray> m_packedPages;
+    // Recently read packed pages, most recent first.
+    mutable std::deque<std::pair<int, Page>> m_unpacked;
 };
 
 } // namespace report

@@ -1,0 +1,511 @@
+#include "report/elements.h"
+
+#include "report/report_design.h"
+#include "report/report_runner.h"
+#include "report/text_runs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+    PageItem textItem(const QRectF& box, const QString& text, const TextStyle& style)
+    {
+        PageItem item;
+        item.kind = PageItem::Kind::Text;
+        item.box = box;
+        item.text = text;
+        item.font = style.font;
+        item.alignment = style.alignment;
+        return item;
+    }
+
+    void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style)
+    {
+        if (style.background.alpha() != 0) {
+            PageItem background;
+            background.kind = PageItem::Kind::Rectangle;
+            background.box = box;
+            background.penStyle = Qt::NoPen;
+            background.brushColor = style.background;
+            out.items.push_back(std::move(background));
+        }
+        if (!text.isEmpty())
+            out.items.push_back(textItem(box, text, style));
+    }
+
+    bool isZero(const QVariant& value)
+    {
+        return DisplayFormat::isNumeric(value) && value.toDouble() == 0.0;
+    }
+
+    double numberOf(const QVariant& value, bool* ok)
+    {
+        if (DisplayFormat::isNumeric(value)) {
+            *ok = true;
+            return value.toDouble();
+        }
+        if (value.isNull() || !value.isValid()) {
+            *ok = false;
+            return 0;
+        }
+        return value.toDouble(ok);
+    }
+
+} // namespace
+
+Element::Element(const QRectF& box)
+    : m_box(box)
+{
+}
+
+Element::~Element() = default;
+
+ElementList::ElementList() = default;
+ElementList::~ElementList() = default;
+
+void ElementList::prepareElements(Preparation& preparation)
+{
+    for (const auto& element : m_elements)
+        element->prepare(preparation);
+}
+
+double ElementList::layoutElements(LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+{
+    struct Placed {
+        const Element* element;
+        double top;
+        double height;
+        bool visible;
+        std::size_t firstItem;
+        std::size_t endItem;
+        std::size_t firstBreak;
+        std::size_t endBreak;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(m_elements.size());
+    const std::size_t firstItemOfList = out.items.size();
+    double contentBottom = 0;
+    double designContentBottom = 0;
+
+    for (const auto& element : m_elements) {
+        element->runBeforePrint(context.record);
+        double top = element->box().top();
+        if (const Element* anchor = element->shiftRelativeTo()) {
+            const auto found = std::find_if(
+                placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
+            Q_ASSERT_X(found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
+            if (found != placed.end()) {
+                const double gap = element->box().top() - anchor->box().bottom();
+                top = found->visible ? found->top + found->height + gap : found->top;
+            }
+        }
+        designContentBottom = std::max(designContentBottom, element->box().bottom());
+        Placed entry { element.get(), top, 0, element->isVisible(), out.items.size(), out.items.size(),
+            out.breakPoints.size(), out.breakPoints.size() };
+        if (entry.visible) {
+            entry.height = element->layout(context, origin + QPointF(element->box().left(), top), out);
+            entry.endItem = out.items.size();
+            entry.endBreak = out.breakPoints.size();
+            contentBottom = std::max(contentBottom, top + entry.height);
+        }
+        placed.push_back(entry);
+    }
+
+    const double bottomPadding = std::max(0.0, designHeight - designContentBottom);
+    const double height = contentBottom > designContentBottom + 1e-6
+        ? std::max(designHeight, contentBottom + bottomPadding)
+        : designHeight;
+
+    if (height > designHeight + 1e-6) {
+        for (const Placed& entry : placed) {
+            if (!entry.visible || !entry.element->stretchesWithParent())
+                continue;
+            const double distanceFromBottom = designHeight - entry.element->box().bottom();
+            const double bottom = origin.y() + height - distanceFromBottom;
+            for (std::size_t i = entry.firstItem; i < entry.endItem; ++i)
+                out.items[i].box.setBottom(std::max(out.items[i].box.top(), bottom));
+        }
+    }
+
+    // A page may break inside stretching content only where no other text or picture of this
+    // list is cut.
+    for (const Placed& entry : placed) {
+        if (entry.firstBreak == entry.endBreak)
+            continue;
+        for (std::size_t b = entry.firstBreak; b < entry.endBreak; ++b) {
+            double& point = out.breakPoints[b];
+            for (std::size_t i = firstItemOfList; i < out.items.size(); ++i) {
+                if (i >= entry.firstItem && i < entry.endItem)
+                    continue;
+                const PageItem& item = out.items[i];
+                if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::Image)
+                    continue;
+                if (item.box.top() < point - 1e-6 && item.box.bottom() > point + 1e-6) {
+                    point = -1;
+                    break;
+                }
+            }
+        }
+    }
+    std::erase_if(out.breakPoints, [](double point) { return point < 0; });
+    return height;
+}
+
+Label::Label(const QRectF& box, const QString& text, const TextStyle& style)
+    : Element(box)
+    , m_text(text)
+    , m_style(style)
+{
+}
+
+double Label::layout(LayoutContext&, const QPointF& origin, Block& out)
+{
+    appendText(out, QRectF(origin, box().size()), m_text, m_style);
+    return box().height();
+}
+
+DataField::DataField(const QRectF& box, const QString& field, const TextStyle& style, const QString& displayFormat)
+    : Element(box)
+    , m_field(field)
+    , m_style(style)
+    , m_format(displayFormat)
+{
+}
+
+void DataField::prepare(Preparation& preparation)
+{
+    m_slot = preparation.fields.slot(m_field);
+    m_hasLastValue = false;
+    if (m_suppressRepeated)
+        preparation.suppressingFields.push_back(this);
+}
+
+QString DataField::text(const Record& record, const NumberSymbols& symbols) const
+{
+    const QVariant& value = record.value(m_slot);
+    if (m_blankWhenZero && isZero(value))
+        return {};
+    return m_format.format(value, symbols);
+}
+
+double DataField::layout(LayoutContext& context, const QPointF& origin, Block& out)
+{
+    QString value = text(context.record, context.run.symbols);
+    if (m_suppressRepeated) {
+        if (m_hasLastValue && value == m_lastValue)
+            value.clear();
+        else {
+            m_lastValue = value;
+            m_hasLastValue = true;
+        }
+    }
+    appendText(out, QRectF(origin, box().size()), value, m_style);
+    return box().height();
+}
+
+Memo::Memo(const QRectF& box, const QString& text, const TextStyle& style)
+    : Element(box)
+    , m_text(text)
+    , m_style(style)
+{
+}
+
+void Memo::prepare(Preparation& preparation)
+{
+    if (!m_field.isEmpty())
+        m_slot = preparation.fields.slot(m_field);
+}
+
+QStringList Memo::wrap(const QString& text, double width, const FontSpec& font, TextRuns& runs)
+{
+    QStringList lines;
+    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    for (const QString& paragraph : paragraphs) {
+        const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QString line;
+        for (const QString& word : words) {
+            const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (line.isEmpty() || runs.widthMillimetres(candidate, font) <= width) {
+                line = candidate;
+            } else {
+                lines.append(line);
+                line = word;
+            }
+            // A word wider than the whole line is cut where it no longer fits.
+            while (runs.widthMillimetres(line, font) > width && line.size() > 1) {
+                qsizetype fit = line.size() - 1;
+                while (fit > 1 && runs.widthMillimetres(line.left(fit), font) > width)
+                    --fit;
+                lines.append(line.left(fit));
+                line = line.mid(fit);
+            }
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+double Memo::layout(LayoutContext& context, const QPointF& origin, Block& out)
+{
+    const QString content = m_slot >= 0 ? DisplayFormat::asStored(context.record.value(m_slot), context.run.symbols) : m_text;
+    const QStringList lines = wrap(content, box().width(), m_style.font, *context.run.runs);
+    const double lineHeight = context.run.runs->lineHeightMillimetres(m_style.font);
+    const double needed = lines.size() * lineHeight;
+    const double height = m_stretch ? std::max(box().height(), needed) : box().height();
+    if (m_style.background.alpha() != 0)
+        appendText(out, QRectF(origin, QSizeF(box().width(), height)), QString(), m_style);
+    TextStyle lineStyle = m_style;
+    lineStyle.alignment = (m_style.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    lineStyle.background = Qt::transparent;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const double top = origin.y() + i * lineHeight;
+        if (!m_stretch && top + lineHeight > origin.y() + height + 1e-6)
+            break;
+        if (i > 0)
+            out.breakPoints.push_back(top);
+        appendText(out, QRectF(QPointF(origin.x(), top), QSizeF(box().width(), lineHeight)), lines.at(i), lineStyle);
+    }
+    return height;
+}
+
+Line::Line(const QRectF& box, const PenStyle& pen)
+    : Element(box)
+    , m_pen(pen)
+{
+}
+
+std::unique_ptr<Line> Line::horizontal(double left, double right, double y, const PenStyle& pen)
+{
+    return std::make_unique<Line>(QRectF(QPointF(left, y), QPointF(right, y)), pen);
+}
+
+std::unique_ptr<Line> Line::vertical(double x, double top, double bottom, const PenStyle& pen)
+{
+    return std::make_unique<Line>(QRectF(QPointF(x, top), QPointF(x, bottom)), pen);
+}
+
+double Line::layout(LayoutContext&, const QPointF& origin, Block& out)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Line;
+    item.box = QRectF(origin, box().size());
+    item.penColor = m_pen.color;
+    item.penWidth = m_pen.width;
+    item.penStyle = m_pen.style;
+    out.items.push_back(std::move(item));
+    return box().height();
+}
+
+Shape::Shape(const QRectF& box, Kind kind, const PenStyle& pen, const QColor& brush)
+    : Element(box)
+    , m_kind(kind)
+    , m_pen(pen)
+    , m_brush(brush)
+{
+}
+
+double Shape::layout(LayoutContext&, const QPointF& origin, Block& out)
+{
+    PageItem item;
+    switch (m_kind) {
+    case Kind::Rectangle:
+        item.kind = PageItem::Kind::Rectangle;
+        break;
+    case Kind::Ellipse:
+        item.kind = PageItem::Kind::Ellipse;
+        break;
+    case Kind::RoundedRectangle:
+        item.kind = PageItem::Kind::RoundedRectangle;
+        break;
+    }
+    item.box = QRectF(origin, box().size());
+    item.penColor = m_pen.color;
+    item.penWidth = m_pen.width;
+    item.penStyle = m_pen.style;
+    item.brushColor = m_brush;
+    out.items.push_back(std::move(item));
+    return box().height();
+}
+
+Image::Image(const QRectF& box, const QImage& image)
+    : Element(box)
+    , m_image(image)
+{
+}
+
+double Image::layout(LayoutContext&, const QPointF& origin, Block& out)
+{
+    if (!m_image.isNull()) {
+        PageItem item;
+        item.kind = PageItem::Kind::Image;
+        item.box = QRectF(origin, box().size());
+        // The page keeps its own copy: a handler may load another picture for the next page.
+        item.image = m_image;
+        item.stretch = m_stretch;
+        item.keepAspectRatio = m_keepAspectRatio;
+        out.items.push_back(std::move(item));
+    }
+    return box().height();
+}
+
+SystemVariable::SystemVariable(const QRectF& box, Kind kind, const TextStyle& style)
+    : Element(box)
+    , m_kind(kind)
+    , m_style(style)
+{
+    if (kind == Kind::PrintDate)
+        m_format = DisplayFormat(QStringLiteral("DD/MM/YYYY"));
+    else if (kind == Kind::PrintTime)
+        m_format = DisplayFormat(QStringLiteral("HH:MM"));
+}
+
+QString SystemVariable::text(const RunContext& context) const
+{
+    switch (m_kind) {
+    case Kind::PrintDate:
+    case Kind::PrintTime:
+        return m_format.formatDateTime(context.now);
+    case Kind::PageNumber:
+        return QString::number(context.pageNumber);
+    case Kind::PageNumberText:
+        return m_pageWord + QLatin1Char(' ') + QString::number(context.pageNumber);
+    }
+    return {};
+}
+
+double SystemVariable::layout(LayoutContext& context, const QPointF& origin, Block& out)
+{
+    appendText(out, QRectF(origin, box().size()), text(context.run), m_style);
+    return box().height();
+}
+
+Calculation::Calculation(
+    const QRectF& box, const QString& field, Function function, const TextStyle& style, const QString& displayFormat)
+    : Element(box)
+    , m_field(field)
+    , m_function(function)
+    , m_style(style)
+    , m_format(displayFormat)
+{
+}
+
+void Calculation::prepare(Preparation& preparation)
+{
+    if (!m_field.isEmpty())
+        m_slot = preparation.fields.slot(m_field);
+    preparation.calculations.push_back(this);
+    reset();
+}
+
+void Calculation::reset()
+{
+    m_sum = 0;
+    m_extreme = 0;
+    m_count = 0;
+}
+
+void Calculation::accumulate(const Record& record)
+{
+    if (m_slot < 0) {
+        ++m_count; // a count of rows
+        return;
+    }
+    bool ok = false;
+    const double number = numberOf(record.value(m_slot), &ok);
+    if (!ok)
+        return;
+    if (m_count == 0)
+        m_extreme = number;
+    else if (m_function == Function::Minimum)
+        m_extreme = std::min(m_extreme, number);
+    else if (m_function == Function::Maximum)
+        m_extreme = std::max(m_extreme, number);
+    m_sum += number;
+    ++m_count;
+}
+
+double Calculation::value() const
+{
+    switch (m_function) {
+    case Function::Sum:
+        return m_sum;
+    case Function::Count:
+        return double(m_count);
+    case Function::Mean:
+        return m_count == 0 ? 0.0 : m_sum / double(m_count);
+    case Function::Minimum:
+    case Function::Maximum:
+        return m_extreme;
+    }
+    return 0;
+}
+
+double Calculation::layout(LayoutContext& context, const QPointF& origin, Block& out)
+{
+    const double total = value();
+    QString text;
+    if (!(m_blankWhenZero && total == 0.0))
+        text = m_format.isEmpty() ? DisplayFormat::asStored(total, context.run.symbols)
+                                  : m_format.formatNumber(total, context.run.symbols);
+    appendText(out, QRectF(origin, box().size()), text, m_style);
+    return box().height();
+}
+
+Region::Region(const QRectF& box, const PenStyle& frame, const QColor& brush)
+    : Element(box)
+    , m_frame(frame)
+    , m_brush(brush)
+{
+}
+
+void Region::prepare(Preparation& preparation) { prepareElements(preparation); }
+
+double Region::layout(LayoutContext& context, const QPointF& origin, Block& out)
+{
+    const std::size_t frameIndex = out.items.size();
+    const bool framed = m_frame.style != Qt::NoPen || m_brush.alpha() != 0;
+    if (framed) {
+        PageItem frame;
+        frame.kind = PageItem::Kind::Rectangle;
+        frame.box = QRectF(origin, box().size());
+        frame.penColor = m_frame.color;
+        frame.penWidth = m_frame.width;
+        frame.penStyle = m_frame.style;
+        frame.brushColor = m_brush;
+        out.items.push_back(std::move(frame));
+    }
+    const double height = layoutElements(context, origin, box().height(), out);
+    if (framed)
+        out.items[frameIndex].box.setHeight(height);
+    return height;
+}
+
+SubReport::SubReport(const QRectF& box, std::unique_ptr<Report> report)
+    : Element(box)
+    , m_report(std::move(report))
+{
+}
+
+SubReport::~SubReport() = default;
+
+double SubReport::layout(LayoutContext& context, const QPointF& origin, Block& out)
+{
+    BlockCollector collector(context.run.pageBodyHeight);
+    ReportRunner runner(*m_report, context.run, collector);
+    runner.run();
+    Block content = collector.take();
+    if (content.isEmpty())
+        return 0;
+    for (PageItem& item : content.items) {
+        item.box.translate(origin);
+        out.items.push_back(std::move(item));
+    }
+    for (double point : content.breakPoints)
+        out.breakPoints.push_back(point + origin.y());
+    return content.height;
+}
+
+} // namespace report

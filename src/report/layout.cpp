@@ -1,0 +1,138 @@
+#include "report/layout.h"
+
+#include "report/data_pipeline.h"
+
+#include <algorithm>
+
+namespace report {
+
+void Block::appendBelow(Block&& other)
+{
+    const double offset = height;
+    if (offset > 0 && (!other.items.empty() || other.height > 0))
+        breakPoints.push_back(offset);
+    items.reserve(items.size() + other.items.size());
+    for (PageItem& item : other.items) {
+        item.box.translate(0, offset);
+        items.push_back(std::move(item));
+    }
+    for (double point : other.breakPoints)
+        breakPoints.push_back(point + offset);
+    height += other.height;
+}
+
+Block Block::takeTop(double at)
+{
+    Block top;
+    top.height = at;
+    std::vector<PageItem> rest;
+    rest.reserve(items.size());
+    for (PageItem& item : items) {
+        const double itemTop = item.box.top();
+        const double itemBottom = item.box.bottom();
+        const bool splittable = item.kind == PageItem::Kind::Rectangle || item.kind == PageItem::Kind::Line;
+        if (splittable && itemTop < at - 1e-6 && itemBottom > at + 1e-6) {
+            PageItem lower = item;
+            item.box.setBottom(at);
+            lower.box.setTop(0);
+            lower.box.setBottom(itemBottom - at);
+            if (item.kind == PageItem::Kind::Line && item.box.width() != 0) {
+                // A slanted line is cut where it crosses AT.
+                const double fraction = (at - itemTop) / (itemBottom - itemTop);
+                const double x = item.box.left() + item.box.width() * fraction;
+                item.box.setRight(x);
+                lower.box.setLeft(x);
+            }
+            top.items.push_back(std::move(item));
+            rest.push_back(std::move(lower));
+        } else if (itemTop < at - 1e-6 || (itemTop <= at + 1e-6 && itemBottom <= at + 1e-6)) {
+            top.items.push_back(std::move(item));
+        } else {
+            item.box.translate(0, -at);
+            rest.push_back(std::move(item));
+        }
+    }
+    items = std::move(rest);
+    std::vector<double> remaining;
+    for (double point : breakPoints) {
+        if (point < at - 1e-6)
+            top.breakPoints.push_back(point);
+        else if (point > at + 1e-6)
+            remaining.push_back(point - at);
+    }
+    breakPoints = std::move(remaining);
+    height -= at;
+    return top;
+}
+
+void Block::sortBreakPoints()
+{
+    std::sort(breakPoints.begin(), breakPoints.end());
+    breakPoints.erase(std::unique(breakPoints.begin(), breakPoints.end(),
+                          [](double a, double b) { return std::abs(a - b) < 1e-6; }),
+        breakPoints.end());
+    std::erase_if(breakPoints, [this](double point) { return point <= 1e-6 || point >= height - 1e-6; });
+}
+
+int FieldSlots::slot(const QString& name)
+{
+    const QString key = name.toUpper();
+    const auto found = m_slots.constFind(key);
+    if (found != m_slots.constEnd())
+        return *found;
+    const int slot = int(m_names.size());
+    m_names.push_back(name);
+    m_slots.insert(key, slot);
+    return slot;
+}
+
+int FieldSlots::find(const QString& name) const { return m_slots.value(name.toUpper(), -1); }
+
+Record::Record(const FieldSlots* slots, DataPipeline* pipeline)
+    : m_slots(slots)
+    , m_pipeline(pipeline)
+{
+}
+
+void Record::read()
+{
+    const int count = m_slots ? m_slots->count() : 0;
+    if (int(m_fieldIndexes.size()) != count) {
+        // Slots are added while the design is prepared; resolve them against the pipeline once.
+        m_fieldIndexes.resize(std::size_t(count));
+        for (int slot = 0; slot < count; ++slot)
+            m_fieldIndexes[std::size_t(slot)] = m_pipeline ? m_pipeline->fieldIndex(m_slots->name(slot)) : -1;
+        m_values.resize(std::size_t(count));
+    }
+    const bool atEnd = !m_pipeline || m_pipeline->eof();
+    for (int slot = 0; slot < count; ++slot) {
+        const int field = m_fieldIndexes[std::size_t(slot)];
+        m_values[std::size_t(slot)] = atEnd || field < 0 ? QVariant() : m_pipeline->value(field);
+    }
+}
+
+void Record::clear()
+{
+    for (QVariant& value : m_values)
+        value = QVariant();
+}
+
+const QVariant& Record::value(int slot) const
+{
+    static const QVariant null;
+    if (slot < 0 || std::size_t(slot) >= m_values.size())
+        return null;
+    return m_values[std::size_t(slot)];
+}
+
+QVariant Record::value(const QString& name) const
+{
+    const int slot = m_slots ? m_slots->find(name) : -1;
+    if (slot >= 0 && std::size_t(slot) < m_values.size())
+        return m_values[std::size_t(slot)];
+    if (m_pipeline && !m_pipeline->eof())
+        return m_pipeline->value(name);
+    return {};
+}
+
+} // namespace report

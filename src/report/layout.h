@@ -1,0 +1,88 @@
+#pragma once
+
+#include "report/display_format.h"
+#include "report/page.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace report {
+
+class DataPipeline;
+class TextRuns;
+
+// Laid-out content of a band (or of a run of bands) before it is placed on a page: items with y
+// measured from the block's top and x from the page's left margin, and the heights at which the
+// block may be split over two pages.
+struct Block {
+    double height = 0;
+    std::vector<PageItem> items;
+    std::vector<double> breakPoints; // ascending, strictly between 0 and height
+
+    bool isEmpty() const { return height <= 0 && items.empty(); }
+    // Appends OTHER below what is there, allowing a page break between the two.
+    void appendBelow(Block&& other);
+    // Moves the part above AT into a new block and keeps the rest, shifted up. Shapes and lines
+    // that cross AT are cut in two.
+    Block takeTop(double at);
+    void sortBreakPoints();
+};
+
+// The fields of one data pipeline that a report reads, each given a slot when the design is
+// prepared, so that a record is copied once per row and read by index afterwards.
+class FieldSlots {
+public:
+    int slot(const QString& name);
+    int find(const QString& name) const;
+    int count() const { return int(m_names.size()); }
+    const QString& name(int slot) const { return m_names[std::size_t(slot)]; }
+
+private:
+    std::vector<QString> m_names;
+    QHash<QString, int> m_slots; // keyed by the upper-case name
+};
+
+// The current record as the bands see it: the values of the slotted fields, copied when the
+// cursor reached the record, so group footers still read the last row of their group.
+class Record {
+public:
+    Record() = default;
+    Record(const FieldSlots* slots, DataPipeline* pipeline);
+
+    // Copies the pipeline's current values (null values past the end).
+    void read();
+    void clear();
+    const QVariant& value(int slot) const;
+    // A field by name: from the copy when slotted, otherwise from the pipeline's current record.
+    QVariant value(const QString& name) const;
+    DataPipeline* pipeline() const { return m_pipeline; }
+
+private:
+    const FieldSlots* m_slots = nullptr;
+    DataPipeline* m_pipeline = nullptr;
+    std::vector<int> m_fieldIndexes;
+    std::vector<QVariant> m_values;
+};
+
+// What every element and band of one generation shares.
+struct RunContext {
+    TextRuns* runs = nullptr; // measures text at the layout resolution
+    NumberSymbols symbols;
+    QDateTime now; // taken when the current page started
+    int pageNumber = 0;
+    double pageBodyHeight = 1e9; // the most a block can take on one page
+};
+
+struct LayoutContext {
+    RunContext& run;
+    const Record& record;
+};
+
+using BeforePrint = std::function<void(const Record&)>;
+
+} // namespace report
