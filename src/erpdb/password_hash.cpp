@@ -1,6 +1,6 @@
 #include "erpdb/password_hash.h"
 
-#include <QMessageAuthenticationCode>
+#include <QCryptographicHash>
 #include <QRandomGenerator>
 
 namespace erpdb {
@@ -12,25 +12,56 @@ constexpr int hashLength = 32;
 
 } // namespace
 
+// HMAC-SHA256 with the key's pads hashed once, since PBKDF2 runs it thousands of times.
+class HmacSha256 {
+public:
+    explicit HmacSha256(QByteArray key)
+    {
+        if (key.size() > 64)
+            key = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+        key.resize(64, '\0');
+        QByteArray inner(64, '\0');
+        QByteArray outer(64, '\0');
+        for (int i = 0; i < 64; ++i) {
+            inner[i] = char(key[i] ^ 0x36);
+            outer[i] = char(key[i] ^ 0x5c);
+        }
+        m_innerPad = inner;
+        m_outerPad = outer;
+    }
+
+    QByteArray operator()(const QByteArray& message)
+    {
+        m_hash.reset();
+        m_hash.addData(m_innerPad);
+        m_hash.addData(message);
+        const QByteArray innerDigest = m_hash.result();
+        m_hash.reset();
+        m_hash.addData(m_outerPad);
+        m_hash.addData(innerDigest);
+        return m_hash.result();
+    }
+
+private:
+    QByteArray m_innerPad;
+    QByteArray m_outerPad;
+    QCryptographicHash m_hash { QCryptographicHash::Sha256 };
+};
+
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length)
 {
     QByteArray derived;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    HmacSha256 mac(password);
     for (quint32 block = 1; derived.size() < length; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = char((block >> 24) & 0xff);
-        counter[1] = char((block >> 16) & 0xff);
-        counter[2] = char((block >> 8) & 0xff);
-        counter[3] = char(block & 0xff);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
+        QByteArray first = salt;
+        first.append(char((block >> 24) & 0xff));
+        first.append(char((block >> 16) & 0xff));
+        first.append(char((block >> 8) & 0xff));
+        first.append(char(block & 0xff));
+        QByteArray u = mac(first);
         QByteArray t = u;
         for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
+            u = mac(u);
             for (int k = 0; k < t.size(); ++k)
                 t[k] = char(t[k] ^ u[k]);
         }

@@ -80,8 +80,8 @@ private:
 class DatabaseFile {
 public:
     DatabaseFile()
-        : path(m_directory.filePath(QStringLiteral("erp.db")))
     {
+        path = m_directory.filePath(QStringLiteral("erp.db"));
         sqlite3* handle = nullptr;
         sqlite3_open(path.toUtf8().constData(), &handle);
         erpdb::createServerObjects(handle);

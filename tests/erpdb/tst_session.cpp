@@ -1,0 +1,84 @@
+#include "erpdb_fixture.h"
+
+#include "erpdb/date_time.h"
+
+using namespace erpdbtest;
+
+class TestSession : public QObject {
+    Q_OBJECT
+private slots:
+    void shouldHaveNoCompanyUntilOneIsSet()
+    {
+        MemoryDatabase db;
+        QVERIFY(
+            erpdb::isNull(db.scalar(QStringLiteral("select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual"))));
+        auto set
+            = db.connection->prepare(QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;"));
+        set->bind(QStringLiteral("EMPRESA"), 7.0);
+        set->execute();
+        QCOMPARE(text(db.scalar(QStringLiteral("select kelvo.pkg_kelvo.get_empresa() from dual"))),
+            QStringLiteral("7"));
+        set->bind(QStringLiteral("empresa"), std::monostate());
+        set->execute();
+        QVERIFY(erpdb::isNull(db.scalar(QStringLiteral("select kelvo.pkg_kelvo.get_empresa from dual"))));
+    }
+
+    void shouldShareTheSessionWithEveryConnectionOnTheHandle()
+    {
+        // Given a host that logged in and set the company and the formats
+        DatabaseFile file;
+        auto host = erpdb::Connection::open(file.path, QStringLiteral("Quelmiro"), QStringLiteral("S3nha!"));
+        host->execute(QStringLiteral("BEGIN KELVO.SET_NLS_PARAMETERS; END;"));
+        host->execute(QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(3); END;"));
+        // When a module adopts the host's handle
+        auto module = erpdb::Connection::adopt(host->handle());
+        // Then it sees the same session
+        QCOMPARE(module->user(), QStringLiteral("QUELMIRO"));
+        QCOMPARE(module->session().company, std::optional<double>(3));
+        QVERIFY(module->session().nlsParametersSet);
+        auto statement = module->prepare(
+            QStringLiteral("select user, kelvo.pkg_kelvo.get_empresa from dual where dummy = 'X'"));
+        statement->execute();
+        QVERIFY(statement->next());
+        QCOMPARE(text(statement->value(0)), QStringLiteral("QUELMIRO"));
+        QCOMPARE(text(statement->value(1)), QStringLiteral("3"));
+        // And what the module sets, the host sees
+        module->execute(QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(4); END;"));
+        QCOMPARE(host->session().company, std::optional<double>(4));
+    }
+
+    void shouldShiftSysdateByTheSessionsAndTheDatabasesOffset()
+    {
+        MemoryDatabase db;
+        const double before = erpdb::localNow();
+        const double plain = std::get<double>(db.scalar(QStringLiteral("select sysdate from dual")));
+        const double after = erpdb::localNow();
+        QVERIFY(plain >= before - 1e-6 && plain <= after + 1e-6);
+
+        db.connection->setServerClockOffset(2);
+        const double session
+            = std::get<double>(db.scalar(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")));
+        QVERIFY(qAbs(session - plain - 2) < 0.01);
+
+        // A setting in the database moves the clock of every handle, one opened elsewhere too.
+        sqlite3* other = nullptr;
+        sqlite3_open(":memory:", &other);
+        erpdb::setDatabaseClockOffset(db.handle(), -0.5);
+        const double shifted = std::get<double>(db.scalar(QStringLiteral("select sysdate from dual")));
+        QVERIFY(qAbs(shifted - plain - 1.5) < 0.01);
+        sqlite3_close(other);
+    }
+
+    void shouldKeepOneSysdateForTheWholeStatement()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral("create table t(n number)"));
+        db.run(QStringLiteral(
+            "insert into t select 1 from dual union all select 2 from dual union all select 3 from dual"));
+        QCOMPARE(
+            text(db.scalar(QStringLiteral("select count(distinct sysdate) from t"))), QStringLiteral("1"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSession)
+#include "tst_session.moc"
