@@ -1,0 +1,476 @@
+#include "output/U_Preview.h"
+
+#include "controls/NumEdit.h"
+#include "report/document.h"
+#include "report/page_viewer.h"
+#include "ui/application_errors.h"
+#include "ui/modal_seam.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QColor navy(0, 0, 128);
+constexpr int pageIncrements = 10;
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+QFont boldFont(const QWidget* widget, int pointSize)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    font.setPointSize(pointSize);
+    return font;
+}
+
+// A flat toolbar button with its picture above the caption.
+QToolButton* toolBarButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint,
+    QStyle::StandardPixmap picture)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(65, 50);
+    button->setFont(boldFont(button, 8));
+    setTextColour(button, navy);
+    return button;
+}
+
+QToolButton* pageButton(
+    QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap picture)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(parent->style()->standardIcon(picture));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(25, 25);
+    return button;
+}
+
+QFrame* loweredPanel(QWidget* parent, const QString& name, QSize size)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The design's size at least; room for longer translations and larger fonts.
+    panel->setMinimumSize(size);
+    return panel;
+}
+
+QLabel* groupCaption(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    setTextColour(label, navy);
+    return label;
+}
+
+// The page number in the page field: its value in the general float format read as an integer,
+// which fails for a fraction and for a number beyond the integer range (written in exponent form).
+int pageNumberOf(long double value)
+{
+    const double number = static_cast<double>(value);
+    if (number >= -2147483648.0 && number <= 2147483647.0 && number == std::trunc(number))
+        return static_cast<int>(number);
+    const QString general = QLocale().toString(number, 'g', 15).toUpper();
+    throw std::runtime_error(QStringLiteral("'%1' não é um valor inteiro válido").arg(general).toStdString());
+}
+
+} // namespace
+
+TF_Preview::TF_Preview(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_Preview"));
+    setWindowTitle(tr("Visualização"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint);
+    resize(979, 692);
+
+    createToolBar();
+
+    ppViewer1 = new report::PageViewer(this);
+    ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
+    ppViewer1->setFocusPolicy(Qt::NoFocus);
+    ppViewer1->setDeadSpace(30);
+    ppViewer1->setZoomSetting(report::PageViewer::ZoomSetting::PageWidth);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(15);
+    L_Status = new QLabel(QStringLiteral("..."), Panel1);
+    L_Status->setObjectName(QStringLiteral("L_Status"));
+    L_Status->setFont(boldFont(L_Status, 8));
+    setTextColour(L_Status, Qt::black);
+    auto* statusLayout = new QHBoxLayout(Panel1);
+    statusLayout->setContentsMargins(4, 0, 4, 0);
+    statusLayout->addWidget(L_Status);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(ppViewer1, 1);
+    layout->addWidget(Panel1);
+
+    createPopupMenu();
+    bindHandlers();
+    setTabOrder(NumEdit1, AdrockComboBox1);
+}
+
+TF_Preview::~TF_Preview() = default;
+
+void TF_Preview::createToolBar()
+{
+    ToolBar1 = new QFrame(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(55);
+    ToolBar1->setFrameStyle(QFrame::NoFrame);
+
+    B_Imprime = toolBarButton(ToolBar1, QStringLiteral("B_Imprime"), tr("&Imprime"),
+        tr("Imprimir o relatório"), QStyle::SP_FileIcon);
+    B_Sair = toolBarButton(
+        ToolBar1, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"), QStyle::SP_DialogCloseButton);
+    ToolButton7 = new QFrame(ToolBar1);
+    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
+    ToolButton7->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    ToolButton7->setFixedWidth(8);
+
+    Panel4 = new QFrame(ToolBar1);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    Panel4->setMinimumSize(543, 50);
+
+    Panel2 = loweredPanel(Panel4, QStringLiteral("Panel2"), QSize(155, 49));
+    Label2 = groupCaption(Panel2, QStringLiteral("Label2"), tr("Paginação"));
+    SpeedButton3 = pageButton(
+        Panel2, QStringLiteral("SpeedButton3"), tr("Primeira página"), QStyle::SP_MediaSkipBackward);
+    SpeedButton4 = pageButton(
+        Panel2, QStringLiteral("SpeedButton4"), tr("Página anterior"), QStyle::SP_MediaSeekBackward);
+    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
+    NumEdit1->setToolTip(tr("Ir para a página ..."));
+    NumEdit1->SetAlignment(Qt::AlignHCenter);
+    NumEdit1->SetDecimals(0);
+    NumEdit1->SetShowSeparator(true);
+    NumEdit1->setFont(boldFont(NumEdit1, 10));
+    NumEdit1->setFixedSize(40, 24);
+    NumEdit1->SetValue(1);
+    SpeedButton5 = pageButton(
+        Panel2, QStringLiteral("SpeedButton5"), tr("Próxima página"), QStyle::SP_MediaSeekForward);
+    SpeedButton6 = pageButton(
+        Panel2, QStringLiteral("SpeedButton6"), tr("Última página"), QStyle::SP_MediaSkipForward);
+    auto* pagingLayout = new QGridLayout(Panel2);
+    pagingLayout->setContentsMargins(3, 1, 3, 2);
+    pagingLayout->setSpacing(1);
+    pagingLayout->addWidget(Label2, 0, 0, 1, 5);
+    pagingLayout->addWidget(SpeedButton3, 1, 0);
+    pagingLayout->addWidget(SpeedButton4, 1, 1);
+    pagingLayout->addWidget(NumEdit1, 1, 2);
+    pagingLayout->addWidget(SpeedButton5, 1, 3);
+    pagingLayout->addWidget(SpeedButton6, 1, 4);
+
+    Panel3 = loweredPanel(Panel4, QStringLiteral("Panel3"), QSize(138, 49));
+    Label3 = groupCaption(Panel3, QStringLiteral("Label3"), tr("Zoom"));
+    AdrockComboBox1 = new QComboBox(Panel3);
+    AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
+    AdrockComboBox1->setToolTip(tr("Zoom"));
+    AdrockComboBox1->setEditable(false);
+    AdrockComboBox1->setMinimumWidth(124);
+    AdrockComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    AdrockComboBox1->addItems({ tr("Largura da Página"), tr("Página Inteira"), tr("Tamanho Normal"),
+        QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
+        QStringLiteral("100%"), QStringLiteral("150%") });
+    auto* zoomLayout = new QVBoxLayout(Panel3);
+    zoomLayout->setContentsMargins(5, 1, 5, 2);
+    zoomLayout->setSpacing(1);
+    zoomLayout->addWidget(Label3);
+    zoomLayout->addWidget(AdrockComboBox1);
+
+    auto* groupsLayout = new QHBoxLayout(Panel4);
+    groupsLayout->setContentsMargins(0, 0, 0, 0);
+    groupsLayout->setSpacing(2);
+    groupsLayout->addWidget(Panel2);
+    groupsLayout->addWidget(Panel3);
+    groupsLayout->addStretch();
+
+    auto* toolBarLayout = new QHBoxLayout(ToolBar1);
+    toolBarLayout->setContentsMargins(2, 2, 2, 3);
+    toolBarLayout->setSpacing(0);
+    toolBarLayout->addWidget(B_Imprime);
+    toolBarLayout->addWidget(B_Sair);
+    toolBarLayout->addWidget(ToolButton7);
+    toolBarLayout->addWidget(Panel4);
+    toolBarLayout->addStretch();
+}
+
+void TF_Preview::createPopupMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const QString& name, const QString& caption, const QKeySequence& shortcut) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // Reachable by its shortcut anywhere in the window, not only while the menu is open.
+        addAction(action);
+        PopupMenu1->addAction(action);
+        return action;
+    };
+    Imprime1 = item(QStringLiteral("Imprime1"), tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    Irparapgina1
+        = item(QStringLiteral("Irparapgina1"), tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+    Zoom1 = item(QStringLiteral("Zoom1"), tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    Sair1 = item(QStringLiteral("Sair1"), tr("Sair"), QKeySequence(Qt::Key_Escape));
+}
+
+void TF_Preview::bindHandlers()
+{
+    using ui::guarded;
+    connect(
+        SpeedButton3, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton3Click(); }); });
+    connect(
+        SpeedButton4, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton4Click(); }); });
+    connect(
+        SpeedButton5, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton5Click(); }); });
+    connect(
+        SpeedButton6, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
+    connect(NumEdit1, &TNumEdit::OnEnter, this, [this] { ui::guard([this] { NumEdit1Enter(); }); });
+    connect(NumEdit1, &TNumEdit::OnExit, this, [this] { ui::guard([this] { NumEdit1Exit(); }); });
+    NumEdit1->installEventFilter(this);
+    connect(
+        ppViewer1, &report::PageViewer::pageChanged, this, guarded(this, &TF_Preview::ppViewer1PageChange));
+    connect(ppViewer1, &report::PageViewer::statusChanged, this,
+        guarded(this, &TF_Preview::ppViewer1StatusChange));
+    connect(AdrockComboBox1, &QComboBox::activated, this,
+        [this] { ui::guard([this] { AdrockComboBox1Change(); }); });
+    connect(B_Imprime, &QToolButton::clicked, this, [this] { ui::guard([this] { B_ImprimeClick(); }); });
+    connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard([this] { B_SairClick(); }); });
+    connect(Imprime1, &QAction::triggered, this, [this] { ui::guard([this] { Imprime1Click(); }); });
+    connect(Irparapgina1, &QAction::triggered, this, [this] { ui::guard([this] { Irparapgina1Click(); }); });
+    connect(Zoom1, &QAction::triggered, this, [this] { ui::guard([this] { Zoom1Click(); }); });
+    connect(Sair1, &QAction::triggered, this, [this] { ui::guard([this] { Sair1Click(); }); });
+}
+
+void TF_Preview::Execute(report::Document& document, std::function<void()> printToDevices)
+{
+    ppViewer1->setProducer(std::move(printToDevices));
+    ppViewer1->setDocument(&document);
+    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::ModalSeam::exec(*this);
+}
+
+void TF_Preview::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        ui::guard([this] { FormShow(); });
+}
+
+void TF_Preview::FormShow()
+{
+    Executed = false;
+    const QSignalBlocker blocker(AdrockComboBox1);
+    AdrockComboBox1->setCurrentIndex(0);
+}
+
+void TF_Preview::SpeedButton3Click()
+{
+    ppViewer1->firstPage();
+}
+
+void TF_Preview::SpeedButton4Click()
+{
+    ppViewer1->priorPage();
+}
+
+void TF_Preview::SpeedButton5Click()
+{
+    ppViewer1->nextPage();
+}
+
+void TF_Preview::SpeedButton6Click()
+{
+    ppViewer1->lastPage();
+}
+
+void TF_Preview::NumEdit1Enter()
+{
+    if (Executed)
+        return;
+    ppViewer1->printToDevices();
+    Executed = true;
+}
+
+void TF_Preview::NumEdit1Exit()
+{
+    ppViewer1->gotoPage(pageNumberOf(NumEdit1->Value()));
+}
+
+bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    QScrollBar* vertical = ppViewer1->verticalScrollBar();
+    QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
+    const bool exactlyCtrl = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        NumEdit1Exit();
+        return true;
+    case Qt::Key_PageUp:
+        if (vertical->value() != 0) {
+            vertical->setValue(vertical->value() - pageIncrements * vertical->singleStep());
+        } else {
+            ppViewer1->priorPage();
+            vertical->setValue(ppViewer1->verticalBottom());
+        }
+        return true;
+    case Qt::Key_PageDown:
+        if (vertical->value() != ppViewer1->verticalBottom()) {
+            vertical->setValue(vertical->value() + pageIncrements * vertical->singleStep());
+        } else {
+            ppViewer1->nextPage();
+            vertical->setValue(0);
+        }
+        return true;
+    case Qt::Key_End:
+        if (exactlyCtrl)
+            ppViewer1->lastPage();
+        else
+            vertical->setValue(ppViewer1->verticalBottom());
+        return true;
+    case Qt::Key_Home:
+        if (exactlyCtrl)
+            ppViewer1->firstPage();
+        else
+            vertical->setValue(0);
+        return true;
+    case Qt::Key_Left:
+        horizontal->setValue(horizontal->value() - horizontal->singleStep());
+        return true;
+    case Qt::Key_Up:
+        vertical->setValue(vertical->value() - vertical->singleStep());
+        return true;
+    case Qt::Key_Right:
+        horizontal->setValue(horizontal->value() + horizontal->singleStep());
+        return true;
+    case Qt::Key_Down:
+        vertical->setValue(vertical->value() + vertical->singleStep());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        ui::guard([&] { NumEdit1KeyDown(key->key(), key->modifiers()); });
+        // The field goes on to handle the key as well (it moves its caret, or refuses Enter).
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TF_Preview::ppViewer1PageChange()
+{
+    NumEdit1->SetValue(ppViewer1->absolutePageNumber());
+}
+
+void TF_Preview::ppViewer1StatusChange()
+{
+    L_Status->setText(ppViewer1->status());
+}
+
+void TF_Preview::AdrockComboBox1Change()
+{
+    using Zoom = report::PageViewer::ZoomSetting;
+    const QString chosen = AdrockComboBox1->currentText();
+    if (chosen == tr("Largura da Página"))
+        ppViewer1->setZoomSetting(Zoom::PageWidth);
+    else if (chosen == tr("Página Inteira"))
+        ppViewer1->setZoomSetting(Zoom::WholePage);
+    else if (chosen == tr("Tamanho Normal"))
+        ppViewer1->setZoomPercentage(100);
+    else if (chosen == QStringLiteral("10%"))
+        ppViewer1->setZoomPercentage(10);
+    else if (chosen == QStringLiteral("25%"))
+        ppViewer1->setZoomPercentage(25);
+    else if (chosen == QStringLiteral("50%"))
+        ppViewer1->setZoomPercentage(50);
+    else if (chosen == QStringLiteral("75%"))
+        ppViewer1->setZoomPercentage(75);
+    else if (chosen == QStringLiteral("100%"))
+        ppViewer1->setZoomPercentage(100);
+    else if (chosen == QStringLiteral("150%"))
+        ppViewer1->setZoomPercentage(150);
+    NumEdit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TF_Preview::B_ImprimeClick()
+{
+    ppViewer1->print();
+}
+
+void TF_Preview::B_SairClick()
+{
+    close();
+}
+
+void TF_Preview::Imprime1Click()
+{
+    B_Imprime->click();
+}
+
+void TF_Preview::Irparapgina1Click()
+{
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TF_Preview::Zoom1Click()
+{
+    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TF_Preview::Sair1Click()
+{
+    B_Sair->click();
+}
+
+void TF_Preview::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupMenu1->popup(event->globalPos());
+}

@@ -1,0 +1,340 @@
+#include "output/U_Preview.h"
+
+#include "controls/NumEdit.h"
+#include "report/document.h"
+#include "report/page_viewer.h"
+#include "test_locale.h"
+#include "ui/application_errors.h"
+#include "ui/modal_seam.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using report::Document;
+using report::Page;
+using report::PageItem;
+
+namespace {
+
+Page a4Page(int number)
+{
+    Page page;
+    page.sizeMillimetres = QSizeF(210, 297);
+    PageItem text;
+    text.text = QStringLiteral("Página %1").arg(number);
+    text.box = QRectF(20, 20, 100, 6);
+    page.items.push_back(text);
+    return page;
+}
+
+void fill(Document& document, int pages)
+{
+    for (int number = 1; number <= pages; ++number)
+        document.appendPage(a4Page(number));
+    document.markComplete();
+}
+
+// A preview of a twelve-page report, shown as Execute shows it but without blocking the test.
+struct ShownPreview {
+    Document document;
+    std::unique_ptr<TF_Preview> preview = std::make_unique<TF_Preview>();
+    int generations = 0;
+
+    explicit ShownPreview(bool withProducer = false)
+    {
+        fill(document, 12);
+        ui::ModalSeam::setHandler([](QDialog& dialog) {
+            dialog.show();
+            return 0;
+        });
+        std::function<void()> producer;
+        if (withProducer)
+            producer = [this] {
+                ++generations;
+                document.clear();
+                fill(document, 12);
+            };
+        preview->Execute(document, producer);
+        ui::ModalSeam::setHandler({});
+    }
+
+    bool active() { return QTest::qWaitForWindowActive(preview.get()); }
+    int page() const { return preview->ppViewer1->absolutePageNumber(); }
+    QScrollBar* vertical() const { return preview->ppViewer1->verticalScrollBar(); }
+};
+
+} // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testsupport::pinBrazilianLocale(); }
+    void cleanup() { ui::ApplicationErrors::setHandler({}); }
+
+    void shouldOpenOnFirstPageWithPageFieldFocused();
+    void shouldShowPageTypedAndKeepFocusOnEnter();
+    void shouldShowPageTypedWhenTabLeavesField();
+    void shouldUpdatePageFieldFromPageButtons();
+    void shouldGoToNextPageTopWithPageDownAtBottom();
+    void shouldGoToPreviousPageBottomWithPageUpAtTop();
+    void shouldTellCtrlEndFromCtrlShiftEnd();
+    void shouldScrollWithArrowsAndHome();
+    void shouldZoomNormalSizeLikeHundredPercent();
+    void shouldMoveFocusToPageFieldAfterZoomChoice();
+    void shouldGenerateAgainOnlyOnFirstEntryIntoPageField();
+    void shouldReportPageNumberThatIsNotAnInteger();
+    void shouldCloseWithEscape();
+};
+
+void TestPreview::shouldOpenOnFirstPageWithPageFieldFocused()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QCOMPARE(preview.windowTitle(), QStringLiteral("Visualização"));
+    QVERIFY(preview.windowState() & Qt::WindowMaximized);
+    QVERIFY(preview.NumEdit1->hasFocus());
+    QCOMPARE(shown.page(), 1);
+    QCOMPARE(preview.NumEdit1->text(), QStringLiteral("1"));
+    QCOMPARE(preview.AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+    QCOMPARE(preview.L_Status->text(), QStringLiteral("Página 1 de 12"));
+}
+
+void TestPreview::shouldShowPageTypedAndKeepFocusOnEnter()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+
+    QTest::keyClicks(preview.NumEdit1, QStringLiteral("7"));
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+
+    QCOMPARE(shown.page(), 7);
+    QVERIFY(preview.NumEdit1->hasFocus());
+    QCOMPARE(preview.NumEdit1->text(), QStringLiteral("7"));
+    QCOMPARE(preview.L_Status->text(), QStringLiteral("Página 7 de 12"));
+}
+
+void TestPreview::shouldShowPageTypedWhenTabLeavesField()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+
+    QTest::keyClicks(preview.NumEdit1, QStringLiteral("7"));
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+
+    QCOMPARE(shown.page(), 7);
+    QVERIFY(preview.AdrockComboBox1->hasFocus());
+    QCOMPARE(preview.NumEdit1->PaintedText(), QStringLiteral("7"));
+}
+
+void TestPreview::shouldUpdatePageFieldFromPageButtons()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+
+    const auto clickShows = [&](QToolButton* button, int page) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return shown.page() == page && static_cast<int>(preview.NumEdit1->Value()) == page;
+    };
+    QVERIFY(clickShows(preview.SpeedButton5, 2));
+    QVERIFY(clickShows(preview.SpeedButton6, 12));
+    QVERIFY(clickShows(preview.SpeedButton4, 11));
+    QVERIFY(clickShows(preview.SpeedButton3, 1));
+    QCOMPARE(preview.NumEdit1->text(), QStringLiteral("1"));
+}
+
+void TestPreview::shouldGoToNextPageTopWithPageDownAtBottom()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QScrollBar* vertical = shown.vertical();
+    QVERIFY(preview.ppViewer1->verticalBottom() > 10 * vertical->singleStep());
+
+    // Not at the bottom: ten increments down.
+    QTest::keyClick(preview.NumEdit1, Qt::Key_PageDown);
+    QCOMPARE(vertical->value(), 10 * vertical->singleStep());
+    QCOMPARE(shown.page(), 1);
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_End);
+    QCOMPARE(vertical->value(), preview.ppViewer1->verticalBottom());
+    QTest::keyClick(preview.NumEdit1, Qt::Key_PageDown);
+    QCOMPARE(shown.page(), 2);
+    QCOMPARE(vertical->value(), 0);
+    QCOMPARE(preview.NumEdit1->text(), QStringLiteral("2"));
+}
+
+void TestPreview::shouldGoToPreviousPageBottomWithPageUpAtTop()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QScrollBar* vertical = shown.vertical();
+    QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+    QTest::mouseClick(preview.SpeedButton5, Qt::LeftButton);
+    QCOMPARE(shown.page(), 3);
+
+    // Part way down: ten increments up, never above the top.
+    vertical->setValue(5 * vertical->singleStep());
+    QTest::keyClick(preview.NumEdit1, Qt::Key_PageUp);
+    QCOMPARE(vertical->value(), 0);
+    QCOMPARE(shown.page(), 3);
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_PageUp);
+    QCOMPARE(shown.page(), 2);
+    QVERIFY(vertical->value() > 0);
+    QCOMPARE(vertical->value(), preview.ppViewer1->verticalBottom());
+}
+
+void TestPreview::shouldTellCtrlEndFromCtrlShiftEnd()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(shown.page(), 1);
+    QCOMPARE(shown.vertical()->value(), preview.ppViewer1->verticalBottom());
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(shown.page(), 12);
+    QCOMPARE(preview.NumEdit1->text(), QStringLiteral("12"));
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Home, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(shown.page(), 12);
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(shown.page(), 1);
+}
+
+void TestPreview::shouldScrollWithArrowsAndHome()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    preview.AdrockComboBox1->setCurrentText(QStringLiteral("150%"));
+    preview.AdrockComboBox1Change();
+    QScrollBar* vertical = shown.vertical();
+    QScrollBar* horizontal = preview.ppViewer1->horizontalScrollBar();
+    QVERIFY(horizontal->maximum() > 0);
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Down);
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Down);
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Up);
+    QCOMPARE(vertical->value(), vertical->singleStep());
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Right);
+    QCOMPARE(horizontal->value(), horizontal->singleStep());
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Left);
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Left);
+    QCOMPARE(horizontal->value(), 0);
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Home);
+    QCOMPARE(vertical->value(), 0);
+    QCOMPARE(shown.page(), 1);
+}
+
+void TestPreview::shouldZoomNormalSizeLikeHundredPercent()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    report::PageViewer& viewer = *preview.ppViewer1;
+
+    const auto zoomAfterChoosing = [&](const QString& item) {
+        preview.AdrockComboBox1->setCurrentIndex(preview.AdrockComboBox1->findText(item));
+        preview.AdrockComboBox1Change();
+        return std::make_pair(viewer.pixelsPerMillimetre(), viewer.verticalBottom());
+    };
+    const auto pageWidth = zoomAfterChoosing(QStringLiteral("Largura da Página"));
+    const auto normal = zoomAfterChoosing(QStringLiteral("Tamanho Normal"));
+    const auto hundred = zoomAfterChoosing(QStringLiteral("100%"));
+    QCOMPARE(normal, hundred);
+    QCOMPARE(viewer.zoomPercentage(), 100);
+    QVERIFY(pageWidth != hundred);
+    QCOMPARE(hundred.first, viewer.logicalDpiX() / 25.4);
+}
+
+void TestPreview::shouldMoveFocusToPageFieldAfterZoomChoice()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+
+    // Ctrl+Z (the zoom item's shortcut) reaches the window even from the page field.
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(preview.AdrockComboBox1->hasFocus());
+
+    QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Down);
+    QCOMPARE(preview.AdrockComboBox1->currentText(), QStringLiteral("Página Inteira"));
+    QCOMPARE(preview.ppViewer1->zoomSetting(), report::PageViewer::ZoomSetting::WholePage);
+    QVERIFY(preview.NumEdit1->hasFocus());
+
+    // Ctrl+G goes back to the page field from anywhere.
+    preview.AdrockComboBox1->setFocus();
+    QTest::keyClick(preview.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(preview.NumEdit1->hasFocus());
+}
+
+void TestPreview::shouldGenerateAgainOnlyOnFirstEntryIntoPageField()
+{
+    ShownPreview shown(true);
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QVERIFY(preview.NumEdit1->hasFocus());
+    QCOMPARE(shown.generations, 1);
+    QCOMPARE(preview.L_Status->text(), QStringLiteral("Página 1 de 12"));
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
+    QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(preview.NumEdit1->hasFocus());
+    QCOMPARE(shown.generations, 1);
+
+    // Shown again, the window generates again on the next entry.
+    preview.hide();
+    preview.show();
+    QVERIFY(shown.active());
+    preview.AdrockComboBox1->setFocus();
+    preview.NumEdit1->setFocus();
+    QCOMPARE(shown.generations, 2);
+}
+
+void TestPreview::shouldReportPageNumberThatIsNotAnInteger()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QStringList errors;
+    ui::ApplicationErrors::setHandler(
+        [&](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
+
+    preview.NumEdit1->setText(QStringLiteral("7,5")); // pasted: not filtered
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Return);
+
+    QCOMPARE(errors, QStringList { QStringLiteral("'7,5' não é um valor inteiro válido") });
+    QCOMPARE(shown.page(), 1);
+    QVERIFY(preview.isVisible());
+}
+
+void TestPreview::shouldCloseWithEscape()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QSignalSpy finished(&preview, &QDialog::finished);
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(finished.count(), 1);
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
