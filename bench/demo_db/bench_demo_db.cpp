@@ -20,8 +20,8 @@ qint64 countRows(const QString& file)
     sqlite3_open_v2(QFile::encodeName(file).constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
     qint64 rows = 0;
     sqlite3_stmt* tables = nullptr;
-    sqlite3_prepare_v2(handle, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%.%'", -1, &tables,
-        nullptr);
+    sqlite3_prepare_v2(handle, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE '%.%'", -1,
+        &tables, nullptr);
     while (sqlite3_step(tables) == SQLITE_ROW) {
         const QByteArray sql = QByteArray("SELECT COUNT(*) FROM \"")
             + reinterpret_cast<const char*>(sqlite3_column_text(tables, 0)) + '"';
@@ -43,7 +43,8 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     int scale = 10;
     const QStringList arguments = application.arguments();
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--scale")); at >= 0 && at + 1 < arguments.size())
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--scale"));
+        at >= 0 && at + 1 < arguments.size())
         scale = arguments.at(at + 1).toInt();
 
     QTemporaryDir folder;

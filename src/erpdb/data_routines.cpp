@@ -124,7 +124,8 @@ SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO
 Value resetInconsistencies(RoutineContext& context, std::span<const Value>)
 {
     schema::SqliteSavepoint savepoint(context.handle, "zera_inconsistencia");
-    schema::execute(context.handle, R"(UPDATE "KELVO_FIS.CONTABILIZACAO_ONLINE_ERRO" SET PENDENTE = 0 WHERE PENDENTE = 1;
+    schema::execute(
+        context.handle, R"(UPDATE "KELVO_FIS.CONTABILIZACAO_ONLINE_ERRO" SET PENDENTE = 0 WHERE PENDENTE = 1;
 DELETE FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")");
     savepoint.release();
     return {};

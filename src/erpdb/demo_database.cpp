@@ -38,14 +38,18 @@ DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& optio
     if (file.isEmpty())
         throw ServerError(20002, QStringLiteral("nenhum arquivo informado para o banco de demonstração"));
     if (QFileInfo::exists(file))
-        throw ServerError(20002, QStringLiteral("o arquivo %1 já existe; o banco de demonstração não o sobrescreve").arg(file));
+        throw ServerError(20002,
+            QStringLiteral("o arquivo %1 já existe; o banco de demonstração não o sobrescreve").arg(file));
 
     sqlite3* raw = nullptr;
     const QByteArray path = QFile::encodeName(file);
-    const int opened = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened
+        = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, CloseDatabase> handle(raw);
     if (opened != SQLITE_OK)
-        throw ServerError(20002, QStringLiteral("não foi possível criar %1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(raw))));
+        throw ServerError(20002,
+            QStringLiteral("não foi possível criar %1: %2")
+                .arg(file, QString::fromUtf8(sqlite3_errmsg(raw))));
 
     DemoCredentials credentials { QStringLiteral("DEMO"), generatedPassword(), generatedPassword() };
     try {

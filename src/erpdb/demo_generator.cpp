@@ -19,7 +19,10 @@ namespace erpdb::demo {
 
 using schema::SqliteStatement;
 
-double dayNumber(QDate date) { return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
+double dayNumber(QDate date)
+{
+    return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+}
 
 QByteArray demoLogoBitmap(int width, int height)
 {
@@ -69,7 +72,10 @@ QByteArray demoLogoBitmap(int width, int height)
 
 namespace {
 
-QString text(const char16_t* value) { return QString::fromUtf16(value); }
+QString text(const char16_t* value)
+{
+    return QString::fromUtf16(value);
+}
 
 struct State {
     const char16_t* uf;
@@ -77,13 +83,33 @@ struct State {
 };
 
 const State states[] = {
-    { u"AC", u"Acre" }, { u"AL", u"Alagoas" }, { u"AM", u"Amazonas" }, { u"AP", u"Amapá" },
-    { u"BA", u"Bahia" }, { u"CE", u"Ceará" }, { u"DF", u"Distrito Federal" }, { u"ES", u"Espírito Santo" },
-    { u"GO", u"Goiás" }, { u"MA", u"Maranhão" }, { u"MG", u"Minas Gerais" }, { u"MS", u"Mato Grosso do Sul" },
-    { u"MT", u"Mato Grosso" }, { u"PA", u"Pará" }, { u"PB", u"Paraíba" }, { u"PE", u"Pernambuco" },
-    { u"PI", u"Piauí" }, { u"PR", u"Paraná" }, { u"RJ", u"Rio de Janeiro" }, { u"RN", u"Rio Grande do Norte" },
-    { u"RO", u"Rondônia" }, { u"RR", u"Roraima" }, { u"RS", u"Rio Grande do Sul" }, { u"SC", u"Santa Catarina" },
-    { u"SE", u"Sergipe" }, { u"SP", u"São Paulo" }, { u"TO", u"Tocantins" },
+    { u"AC", u"Acre" },
+    { u"AL", u"Alagoas" },
+    { u"AM", u"Amazonas" },
+    { u"AP", u"Amapá" },
+    { u"BA", u"Bahia" },
+    { u"CE", u"Ceará" },
+    { u"DF", u"Distrito Federal" },
+    { u"ES", u"Espírito Santo" },
+    { u"GO", u"Goiás" },
+    { u"MA", u"Maranhão" },
+    { u"MG", u"Minas Gerais" },
+    { u"MS", u"Mato Grosso do Sul" },
+    { u"MT", u"Mato Grosso" },
+    { u"PA", u"Pará" },
+    { u"PB", u"Paraíba" },
+    { u"PE", u"Pernambuco" },
+    { u"PI", u"Piauí" },
+    { u"PR", u"Paraná" },
+    { u"RJ", u"Rio de Janeiro" },
+    { u"RN", u"Rio Grande do Norte" },
+    { u"RO", u"Rondônia" },
+    { u"RR", u"Roraima" },
+    { u"RS", u"Rio Grande do Sul" },
+    { u"SC", u"Santa Catarina" },
+    { u"SE", u"Sergipe" },
+    { u"SP", u"São Paulo" },
+    { u"TO", u"Tocantins" },
 };
 
 struct City {
@@ -93,18 +119,40 @@ struct City {
 };
 
 const City cities[] = {
-    { u"Goiânia", u"GO", 74000 }, { u"Anápolis", u"GO", 75000 }, { u"Rio Verde", u"GO", 75900 },
-    { u"Jataí", u"GO", 75800 }, { u"Itumbiara", u"GO", 75500 }, { u"Catalão", u"GO", 75700 },
-    { u"São Luís de Montes Belos", u"GO", 76100 }, { u"Mozarlândia", u"GO", 76700 },
-    { u"Cuiabá", u"MT", 78000 }, { u"Rondonópolis", u"MT", 78700 }, { u"Barra do Garças", u"MT", 78600 },
-    { u"Cáceres", u"MT", 78200 }, { u"Juína", u"MT", 78320 }, { u"Água Boa", u"MT", 78635 },
-    { u"Campo Grande", u"MS", 79000 }, { u"Três Lagoas", u"MS", 79600 }, { u"Dourados", u"MS", 79800 },
-    { u"Coxim", u"MS", 79400 }, { u"Uberlândia", u"MG", 38400 }, { u"Uberaba", u"MG", 38000 },
-    { u"Araxá", u"MG", 38180 }, { u"Araçatuba", u"SP", 16000 }, { u"Presidente Prudente", u"SP", 19000 },
-    { u"São José do Rio Preto", u"SP", 15000 }, { u"Araguaína", u"TO", 77800 }, { u"Gurupi", u"TO", 77400 },
-    { u"Paraíso do Tocantins", u"TO", 77600 }, { u"Marabá", u"PA", 68500 }, { u"Redenção", u"PA", 68550 },
-    { u"São Félix do Xingu", u"PA", 68380 }, { u"Barreiras", u"BA", 47800 },
-    { u"Luís Eduardo Magalhães", u"BA", 47850 }, { u"Ji-Paraná", u"RO", 76900 }, { u"Vilhena", u"RO", 76980 },
+    { u"Goiânia", u"GO", 74000 },
+    { u"Anápolis", u"GO", 75000 },
+    { u"Rio Verde", u"GO", 75900 },
+    { u"Jataí", u"GO", 75800 },
+    { u"Itumbiara", u"GO", 75500 },
+    { u"Catalão", u"GO", 75700 },
+    { u"São Luís de Montes Belos", u"GO", 76100 },
+    { u"Mozarlândia", u"GO", 76700 },
+    { u"Cuiabá", u"MT", 78000 },
+    { u"Rondonópolis", u"MT", 78700 },
+    { u"Barra do Garças", u"MT", 78600 },
+    { u"Cáceres", u"MT", 78200 },
+    { u"Juína", u"MT", 78320 },
+    { u"Água Boa", u"MT", 78635 },
+    { u"Campo Grande", u"MS", 79000 },
+    { u"Três Lagoas", u"MS", 79600 },
+    { u"Dourados", u"MS", 79800 },
+    { u"Coxim", u"MS", 79400 },
+    { u"Uberlândia", u"MG", 38400 },
+    { u"Uberaba", u"MG", 38000 },
+    { u"Araxá", u"MG", 38180 },
+    { u"Araçatuba", u"SP", 16000 },
+    { u"Presidente Prudente", u"SP", 19000 },
+    { u"São José do Rio Preto", u"SP", 15000 },
+    { u"Araguaína", u"TO", 77800 },
+    { u"Gurupi", u"TO", 77400 },
+    { u"Paraíso do Tocantins", u"TO", 77600 },
+    { u"Marabá", u"PA", 68500 },
+    { u"Redenção", u"PA", 68550 },
+    { u"São Félix do Xingu", u"PA", 68380 },
+    { u"Barreiras", u"BA", 47800 },
+    { u"Luís Eduardo Magalhães", u"BA", 47850 },
+    { u"Ji-Paraná", u"RO", 76900 },
+    { u"Vilhena", u"RO", 76980 },
 };
 constexpr int cepsPerCity = 4;
 
@@ -124,8 +172,10 @@ const Company companies[] = {
     { 2, u"Kelvo Alimentos S/A - Filial Cuiabá", u"Kelvo Cuiabá", u"01.234.567/0002-60", 8, "@", 0.25, true },
     { 3, u"Frigorífico São João do Araguaia Ltda", u"Frigo São João", u"12.345.678/0001-90", 27, "KG", 0.22,
         true },
-    { 4, u"Matadouro Três Lagoas Ltda", u"Matadouro Três Lagoas", u"23.456.789/0001-01", 15, "KG", 0.15, true },
-    { 101, u"Kelvo Couros e Derivados Ltda", u"Kelvo Couros", u"01.234.567/0003-40", 1, nullptr, 0.08, false },
+    { 4, u"Matadouro Três Lagoas Ltda", u"Matadouro Três Lagoas", u"23.456.789/0001-01", 15, "KG", 0.15,
+        true },
+    { 101, u"Kelvo Couros e Derivados Ltda", u"Kelvo Couros", u"01.234.567/0003-40", 1, nullptr, 0.08,
+        false },
 };
 
 struct Species {
@@ -135,7 +185,7 @@ struct Species {
     int genus;
     int group;
     double liveWeight; // kg per head
-    double weight;     // share of the heads bought
+    double weight; // share of the heads bought
     double priceFactor;
 };
 
@@ -150,8 +200,8 @@ const Species species[] = {
     { 8, u"BEZERROS MISTOS (SEM SEXAGEM)", u"I", 8, 1, 220, 4, 0.95 },
 };
 
-const char16_t* const genera[] = { u"BOI", u"VACA", u"NOVILHA", u"TOURO", u"NOVILHO", u"BÚFALO", u"BÚFALA",
-    u"BEZERRO" };
+const char16_t* const genera[]
+    = { u"BOI", u"VACA", u"NOVILHA", u"TOURO", u"NOVILHO", u"BÚFALO", u"BÚFALA", u"BEZERRO" };
 
 struct PaymentForm {
     int code;
@@ -161,10 +211,21 @@ struct PaymentForm {
 constexpr int noDays = -999;
 
 const PaymentForm paymentForms[] = {
-    { 1, u"À VISTA", 0 }, { 2, u"3 DIAS", 3 }, { 3, u"5 DIAS", 5 }, { 4, u"7 DIAS", 7 }, { 5, u"10 DIAS", 10 },
-    { 6, u"14 DIAS", 14 }, { 7, u"21 DIAS", 21 }, { 8, u"28 DIAS", 28 }, { 9, u"30 DIAS", 30 },
-    { 10, u"35 DIAS", 35 }, { 11, u"42 DIAS", 42 }, { 12, u"45 DIAS", 45 }, { 13, u"60 DIAS", 60 },
-    { 14, u"A COMBINAR", noDays }, { 15, u"1 DIA", 1 },
+    { 1, u"À VISTA", 0 },
+    { 2, u"3 DIAS", 3 },
+    { 3, u"5 DIAS", 5 },
+    { 4, u"7 DIAS", 7 },
+    { 5, u"10 DIAS", 10 },
+    { 6, u"14 DIAS", 14 },
+    { 7, u"21 DIAS", 21 },
+    { 8, u"28 DIAS", 28 },
+    { 9, u"30 DIAS", 30 },
+    { 10, u"35 DIAS", 35 },
+    { 11, u"42 DIAS", 42 },
+    { 12, u"45 DIAS", 45 },
+    { 13, u"60 DIAS", 60 },
+    { 14, u"A COMBINAR", noDays },
+    { 15, u"1 DIA", 1 },
 };
 
 int paymentFormFor(int days)
@@ -183,13 +244,38 @@ struct Plan {
 };
 
 const std::vector<Plan> cattlePlans = {
-    { { 0 }, 12 }, { { 1 }, 2 }, { { 3 }, 4 }, { { 5 }, 6 }, { { 7 }, 8 }, { { 10 }, 5 }, { { 7, 14 }, 3 },
-    { { 14 }, 6 }, { { 21 }, 5 }, { { 28 }, 8 }, { { 14, 28 }, 4 }, { { 30 }, 12 }, { { 30, 60 }, 6 },
-    { { 45 }, 4 }, { { 60 }, 3 }, { { 28, 35, 42 }, 3 }, { { -2 }, 1 },
+    { { 0 }, 12 },
+    { { 1 }, 2 },
+    { { 3 }, 4 },
+    { { 5 }, 6 },
+    { { 7 }, 8 },
+    { { 10 }, 5 },
+    { { 7, 14 }, 3 },
+    { { 14 }, 6 },
+    { { 21 }, 5 },
+    { { 28 }, 8 },
+    { { 14, 28 }, 4 },
+    { { 30 }, 12 },
+    { { 30, 60 }, 6 },
+    { { 45 }, 4 },
+    { { 60 }, 3 },
+    { { 28, 35, 42 }, 3 },
+    { { -2 }, 1 },
 };
 const std::vector<Plan> receiptPlans = {
-    { { 0 }, 10 }, { { 5 }, 4 }, { { 7 }, 6 }, { { 10 }, 4 }, { { 7, 14 }, 4 }, { { 14 }, 6 }, { { 21 }, 4 },
-    { { 28 }, 10 }, { { 28, 29 }, 2 }, { { 30 }, 10 }, { { 30, 45 }, 4 }, { { 30, 60, 90 }, 3 }, { { -1 }, 1 },
+    { { 0 }, 10 },
+    { { 5 }, 4 },
+    { { 7 }, 6 },
+    { { 10 }, 4 },
+    { { 7, 14 }, 4 },
+    { { 14 }, 6 },
+    { { 21 }, 4 },
+    { { 28 }, 10 },
+    { { 28, 29 }, 2 },
+    { { 30 }, 10 },
+    { { 30, 45 }, 4 },
+    { { 30, 60, 90 }, 3 },
+    { { -1 }, 1 },
 };
 
 struct Product {
@@ -221,9 +307,9 @@ const char16_t* const firstNames[] = { u"João", u"José", u"Antônio", u"Sebast
 const char16_t* const lastNames[] = { u"da Silva", u"Gonçalves", u"Araújo", u"Magalhães", u"Conceição",
     u"Assunção", u"Simões", u"Brandão", u"Guimarães", u"Ribeiro", u"Falcão", u"Patrício", u"Damásio",
     u"Lourenço", u"Antunes", u"Müller", u"Peçanha", u"Estêvão", u"Romão", u"Cardoso" };
-const char16_t* const farmNames[] = { u"Fazenda Santa Luzia", u"Fazenda São Jorge", u"Agropecuária Três Irmãos",
-    u"Fazenda Boa Esperança", u"Estância Água Limpa", u"Fazenda Paraíso", u"Agropecuária Cachoeirão",
-    u"Fazenda Ribeirão Bonito", u"Fazenda Pé de Serra", u"Sítio Ipê Amarelo" };
+const char16_t* const farmNames[] = { u"Fazenda Santa Luzia", u"Fazenda São Jorge",
+    u"Agropecuária Três Irmãos", u"Fazenda Boa Esperança", u"Estância Água Limpa", u"Fazenda Paraíso",
+    u"Agropecuária Cachoeirão", u"Fazenda Ribeirão Bonito", u"Fazenda Pé de Serra", u"Sítio Ipê Amarelo" };
 const char16_t* const firmWords[] = { u"Couros", u"Graxaria", u"Sebos", u"Derivados", u"Charqueada",
     u"Frigorífico", u"Indústria de Rações", u"Curtume" };
 const char16_t* const firmPlaces[] = { u"Central", u"do Cerrado", u"Pantanal", u"Araguaia", u"São Miguel",
@@ -231,7 +317,10 @@ const char16_t* const firmPlaces[] = { u"Central", u"do Cerrado", u"Pantanal", u
 const char16_t* const advisors[] = { u"Adélio Corretor", u"Baltazar Gonçalves", u"Cícero Assunção",
     u"Domingos Falcão", u"Érico Brandão", u"Genésio Romão", u"Hélio Peçanha", u"Ivonete Simões" };
 
-QString cepText(int prefix, int suffix) { return QStringLiteral("%1%2").arg(prefix, 5, 10, QLatin1Char('0')).arg(suffix, 3, 10, QLatin1Char('0')); }
+QString cepText(int prefix, int suffix)
+{
+    return QStringLiteral("%1%2").arg(prefix, 5, 10, QLatin1Char('0')).arg(suffix, 3, 10, QLatin1Char('0'));
+}
 
 class Generator {
 public:
@@ -300,9 +389,11 @@ private:
         for (int index = 0; index < int(std::size(genera)); ++index)
             genus.run({ qint64(index + 1), text(genera[index]) });
         SqliteStatement kind(m_handle, R"(INSERT INTO "KELVO_PEC.ESPECIE_GADO" VALUES (?1, ?2, ?3, ?4, ?5))");
-        SqliteStatement grading(m_handle, R"(INSERT INTO "KELVO_PEC.CLASSIFICACAO_PESAGEM" VALUES (?1, ?2, ?3))");
+        SqliteStatement grading(
+            m_handle, R"(INSERT INTO "KELVO_PEC.CLASSIFICACAO_PESAGEM" VALUES (?1, ?2, ?3))");
         for (const Species& entry : species) {
-            kind.run({ qint64(entry.id), text(entry.name), text(entry.sex), qint64(entry.genus), qint64(entry.group) });
+            kind.run({ qint64(entry.id), text(entry.name), text(entry.sex), qint64(entry.genus),
+                qint64(entry.group) });
             grading.run({ qint64(entry.id * 10 + 1), text(entry.name) + QStringLiteral(" - ACABAMENTO BOM"),
                 qint64(entry.id) });
             grading.run({ qint64(entry.id * 10 + 2), text(entry.name) + QStringLiteral(" - ACABAMENTO MÉDIO"),
@@ -313,7 +404,8 @@ private:
             advisor.run({ qint64(index + 1), text(advisors[index]) });
         SqliteStatement form(m_handle, R"(INSERT INTO "KELVO_MAT.FORMA_PAGAMENTO" VALUES (?1, ?2, ?3))");
         for (const PaymentForm& entry : paymentForms)
-            form.run({ qint64(entry.code), text(entry.name), entry.days == noDays ? Value() : Value(qint64(entry.days)) });
+            form.run({ qint64(entry.code), text(entry.name),
+                entry.days == noDays ? Value() : Value(qint64(entry.days)) });
         SqliteStatement product(m_handle, R"(INSERT INTO "KELVO_VEN.PRODUTO" VALUES (?1, ?2, ?3, ?4))");
         for (const Product& entry : products)
             product.run({ text(entry.code), qint64(entry.sequence), text(entry.name), text(entry.unit) });
@@ -354,14 +446,21 @@ private:
                 cityName = cityName.toLower();
                 uf = uf.toLower();
             }
-            const QString document = rancher
-                ? QStringLiteral("%1.%2.%3-%4").arg(m_random.between(100, 999)).arg(m_random.between(100, 999)).arg(m_random.between(100, 999)).arg(m_random.between(10, 99))
-                : QStringLiteral("%1.%2.%3/0001-%4").arg(m_random.between(10, 99)).arg(m_random.between(100, 999)).arg(m_random.between(100, 999)).arg(m_random.between(10, 99));
-            const QString tradeName = rancher ? text(farmNames[m_random.between(0, int(std::size(farmNames)) - 1)])
-                                              : name.section(u' ', 0, 1);
-            insert.run({ qint64(code), name, tradeName, document,
-                QStringLiteral("Zona Rural, s/n"), cep, qint64(cityIndex + 1), cityName, uf,
-                rancher ? QStringLiteral("S") : QStringLiteral("N") });
+            const QString document = rancher ? QStringLiteral("%1.%2.%3-%4")
+                                                   .arg(m_random.between(100, 999))
+                                                   .arg(m_random.between(100, 999))
+                                                   .arg(m_random.between(100, 999))
+                                                   .arg(m_random.between(10, 99))
+                                             : QStringLiteral("%1.%2.%3/0001-%4")
+                                                   .arg(m_random.between(10, 99))
+                                                   .arg(m_random.between(100, 999))
+                                                   .arg(m_random.between(100, 999))
+                                                   .arg(m_random.between(10, 99));
+            const QString tradeName = rancher
+                ? text(farmNames[m_random.between(0, int(std::size(farmNames)) - 1)])
+                : name.section(u' ', 0, 1);
+            insert.run({ qint64(code), name, tradeName, document, QStringLiteral("Zona Rural, s/n"), cep,
+                qint64(cityIndex + 1), cityName, uf, rancher ? QStringLiteral("S") : QStringLiteral("N") });
             (rancher ? m_ranchers : m_dealers).push_back(code);
         }
     }
@@ -440,8 +539,8 @@ private:
                 // the yield.
                 const double deadPrice = deadWeight ? price : 0.0;
                 const double livePrice = deadWeight ? 0.0 : price;
-                m_insertPrice->run({ ++m_priceId, lot, qint64(grading), QStringLiteral("M"), qint64(line.heads),
-                    roundTo(line.deadWeight, 3), deadPrice });
+                m_insertPrice->run({ ++m_priceId, lot, qint64(grading), QStringLiteral("M"),
+                    qint64(line.heads), roundTo(line.deadWeight, 3), deadPrice });
                 if (!deadWeight || m_random.chance(0.3))
                     m_insertPrice->run({ ++m_priceId, lot, qint64(grading), QStringLiteral("V"),
                         qint64(line.heads), roundTo(line.liveWeight, 3), livePrice });
@@ -517,19 +616,22 @@ private:
             static const char16_t* const quarters[] = { u"DE", u"DD", u"TE", u"TD" };
             const double weights[] = { fore, fore, hind, hind };
             for (int quarter = 0; quarter < 4; ++quarter)
-                m_insertQuarter->run({ ++m_quarterId, reg, text(quarters[quarter]), weights[quarter], time + 1.0 });
+                m_insertQuarter->run(
+                    { ++m_quarterId, reg, text(quarters[quarter]), weights[quarter], time + 1.0 });
         }
         return line;
     }
 
-    void settlement(qint64 order, int company, int rancher, double slaughterDay, const std::vector<qint64>& lots,
-        double gross, const Plan& plan, bool cancelled)
+    void settlement(qint64 order, int company, int rancher, double slaughterDay,
+        const std::vector<qint64>& lots, double gross, const Plan& plan, bool cancelled)
     {
         const qint64 id = ++m_settlementId;
         const double date = slaughterDay + m_random.between(0, 2);
-        const double deduction = roundTo(gross * (m_random.chance(0.8) ? 0.015 : 0.0) + m_random.real(0, 60), 2);
+        const double deduction
+            = roundTo(gross * (m_random.chance(0.8) ? 0.015 : 0.0) + m_random.real(0, 60), 2);
         const double addition = m_random.chance(0.12) ? roundTo(gross * 0.01, 2) : 0.0;
-        m_insertSettlement->run({ id, order, qint64(company), date, qint64(cancelled ? 1 : 0), gross, deduction, addition });
+        m_insertSettlement->run(
+            { id, order, qint64(company), date, qint64(cancelled ? 1 : 0), gross, deduction, addition });
         for (qint64 lot : lots)
             m_insertSettlementLot->run({ id, lot });
         // A few settlements record no payment rows: their order's payment forms give the term.
@@ -552,32 +654,34 @@ private:
                     QStringLiteral("AC%1/%2").arg(id).arg(part + 1), qint64(part + 1), date, due,
                     due + (m_random.chance(0.1) ? m_random.between(1, 5) : 0), value, id, Value() });
             }
-            m_insertSettlementPayment->run({ ++m_settlementPaymentId, id, qint64(paymentFormFor(days)), title, value });
+            m_insertSettlementPayment->run(
+                { ++m_settlementPaymentId, id, qint64(paymentFormFor(days)), title, value });
         }
     }
 
     void prepareStatements()
     {
-        m_insertOrder = std::make_unique<SqliteStatement>(m_handle, R"(INSERT INTO "KELVO_PEC.ORDEM_COMPRA_GADO"
+        m_insertOrder
+            = std::make_unique<SqliteStatement>(m_handle, R"(INSERT INTO "KELVO_PEC.ORDEM_COMPRA_GADO"
             (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, CODIGO_PECUARISTA, CODIGO_ASSESSOR, DATA_COMPRA, DATA_ABATE,
              PESO_MORTO, RASTREADO, KM_NEGOCIADO, VALOR_FRETE, VALOR_COMISSAO, VALOR_ICMS)
             VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))");
-        m_insertLot = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.LOTE_ABATE" VALUES (?1, ?2, ?3, ?4, ?5))");
-        m_insertPrice = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.LOTE_ABATE_PRECO" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))");
-        m_insertRegister = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.REGISTRO_ABATE" VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
-        m_insertQuarter = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PCP.QUARTEIO" VALUES (?1, ?2, ?3, ?4, ?5))");
-        m_insertOrderForm = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA" VALUES (?1, ?2, ?3, ?4))");
-        m_insertSettlement = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.ACERTO" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8))");
-        m_insertSettlementLot = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.ACERTO_LOTE" VALUES (?1, ?2))");
-        m_insertSettlementPayment = std::make_unique<SqliteStatement>(m_handle,
-            R"(INSERT INTO "KELVO_PEC.ACERTO_FORMA_PAGAMENTO" VALUES (?1, ?2, ?3, ?4, ?5))");
+        m_insertLot = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.LOTE_ABATE" VALUES (?1, ?2, ?3, ?4, ?5))");
+        m_insertPrice = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.LOTE_ABATE_PRECO" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7))");
+        m_insertRegister = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.REGISTRO_ABATE" VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
+        m_insertQuarter = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PCP.QUARTEIO" VALUES (?1, ?2, ?3, ?4, ?5))");
+        m_insertOrderForm = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA" VALUES (?1, ?2, ?3, ?4))");
+        m_insertSettlement = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.ACERTO" VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8))");
+        m_insertSettlementLot = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.ACERTO_LOTE" VALUES (?1, ?2))");
+        m_insertSettlementPayment = std::make_unique<SqliteStatement>(
+            m_handle, R"(INSERT INTO "KELVO_PEC.ACERTO_FORMA_PAGAMENTO" VALUES (?1, ?2, ?3, ?4, ?5))");
         m_insertTitle = std::make_unique<SqliteStatement>(m_handle, R"(INSERT INTO "KELVO_FIN.TITULO_PAGAR"
             (SEQUENCIAL_TITULO_PAGAR, CODIGO_EMPRESA, CODIGO_FORNECEDOR, NUMERO_DOCUMENTO, PARCELA, DATA_EMISSAO,
              DATA_VENCIMENTO_ORIGINAL, DATA_VENCIMENTO, VALOR, ID_ACERTO, SEQUENCIAL_NOTA_ENTRADA)
@@ -602,19 +706,22 @@ private:
         for (int index = 0; index < count; ++index) {
             const Company& company = companies[pickCompany(false)];
             const qint64 receipt = ++m_receiptId;
-            const int supplier = m_random.chance(0.85) ? m_dealers[m_random.between(0, int(m_dealers.size()) - 1)]
-                                                       : m_ranchers[m_random.between(0, int(m_ranchers.size()) - 1)];
+            const int supplier = m_random.chance(0.85)
+                ? m_dealers[m_random.between(0, int(m_dealers.size()) - 1)]
+                : m_ranchers[m_random.between(0, int(m_ranchers.size()) - 1)];
             const double arrival = m_random.chance(0.03) ? 0.0
-                : m_random.chance(0.05)                   ? m_random.real(22.0, 23.99) / 24.0
-                                                          : m_random.real(5.0, 20.0) / 24.0;
+                : m_random.chance(0.05)                  ? m_random.real(22.0, 23.99) / 24.0
+                                                         : m_random.real(5.0, 20.0) / 24.0;
             const double received = dayNumber(day) + arrival;
             const double issued = dayNumber(day) - m_random.between(0, 3);
             const Plan& plan = receiptPlans[m_random.pick(planWeights(receiptPlans))];
             const bool titles = m_random.chance(0.8);
-            m_insertReceipt->run({ receipt, qint64(company.code), qint64(supplier), qint64(m_random.between(1000, 99999)),
-                QStringLiteral("1"), issued, received, text(types[m_random.pick(typeWeights)]),
-                qint64(titles ? paymentFormFor(plan.days.front()) : (m_random.chance(0.2) ? 14 : paymentFormFor(plan.days.front()))),
-                qint64(m_random.chance(0.02) ? 1 : 0) });
+            m_insertReceipt->run(
+                { receipt, qint64(company.code), qint64(supplier), qint64(m_random.between(1000, 99999)),
+                    QStringLiteral("1"), issued, received, text(types[m_random.pick(typeWeights)]),
+                    qint64(titles ? paymentFormFor(plan.days.front())
+                                  : (m_random.chance(0.2) ? 14 : paymentFormFor(plan.days.front()))),
+                    qint64(m_random.chance(0.02) ? 1 : 0) });
 
             const int items = m_random.between(1, 3);
             const int firstProduct = m_random.between(0, int(std::size(products)) - 1);
@@ -623,17 +730,19 @@ private:
             for (int item = 0; item < items; ++item) {
                 const Product& product = products[(firstProduct + item * 3) % int(std::size(products))];
                 const double units = product.kgPerUnit > 1 ? double(m_random.between(8, 160)) : 1.0;
-                const double weight = product.kgPerUnit > 1 ? roundTo(units * product.kgPerUnit * m_random.real(0.9, 1.1), 3)
-                                                           : roundTo(m_random.real(300, 12000), 3);
+                const double weight = product.kgPerUnit > 1
+                    ? roundTo(units * product.kgPerUnit * m_random.real(0.9, 1.1), 3)
+                    : roundTo(m_random.real(300, 12000), 3);
                 const double quantity = product.kgPerUnit > 1 ? units : weight;
-                const double receivedQuantity = product.kgPerUnit > 1 && m_random.chance(0.1) ? quantity - 1 : quantity;
+                const double receivedQuantity
+                    = product.kgPerUnit > 1 && m_random.chance(0.1) ? quantity - 1 : quantity;
                 const double receivedWeight = roundTo(weight * m_random.real(0.975, 1.0), 3);
                 const double price = roundTo(product.pricePerKg * m_random.real(0.93, 1.07), 2);
                 const double value = price * weight;
                 total += value;
-                m_insertReceiptItem->run({ receipt, qint64(item + 1), qint64(product.sequence), quantity, weight,
-                    receivedQuantity, receivedWeight, price, m_random.chance(0.5) ? roundTo(value * 0.12, 2) : 0.0,
-                    roundTo(freight / items, 2) });
+                m_insertReceiptItem->run({ receipt, qint64(item + 1), qint64(product.sequence), quantity,
+                    weight, receivedQuantity, receivedWeight, price,
+                    m_random.chance(0.5) ? roundTo(value * 0.12, 2) : 0.0, roundTo(freight / items, 2) });
             }
             if (!titles)
                 continue;
@@ -641,12 +750,13 @@ private:
             double paid = 0;
             const double amount = roundTo(total, 2);
             for (int part = 0; part < parts; ++part) {
-                const double value = part + 1 == parts ? roundTo(amount - paid, 2) : roundTo(amount / parts, 2);
+                const double value
+                    = part + 1 == parts ? roundTo(amount - paid, 2) : roundTo(amount / parts, 2);
                 paid += value;
                 const double due = issued + plan.days[part];
                 m_insertTitle->run({ ++m_titleId, qint64(company.code), qint64(supplier),
-                    QStringLiteral("NF%1/%2").arg(receipt).arg(part + 1), qint64(part + 1), issued, due, due, value,
-                    Value(), receipt });
+                    QStringLiteral("NF%1/%2").arg(receipt).arg(part + 1), qint64(part + 1), issued, due, due,
+                    value, Value(), receipt });
             }
         }
     }
@@ -663,17 +773,18 @@ private:
             "Conta contábil de fornecedor não cadastrada para o pecuarista no plano de contas vigente. "
             "O lançamento de provisão do acerto não pôde ser gerado porque a conta de contrapartida "
             "exige centro de custo e o histórico padrão do evento não está parametrizado para a empresa. "
-            "Verifique os parâmetros de integração contábil (evento ACERTO_GADO) e o cadastro do fornecedor.");
+            "Verifique os parâmetros de integração contábil (evento ACERTO_GADO) e o cadastro do "
+            "fornecedor.");
         insert.run({ qint64(1), qint64(1), day, qint64(m_settlementId), QStringLiteral("ACERTO GADO"),
             QStringLiteral("AC%1").arg(m_settlementId), longText, qint64(1) });
         insert.run({ qint64(2), qint64(1), day, qint64(m_titleId), QStringLiteral("TÍTULO A PAGAR"),
-            QStringLiteral("TP%1").arg(m_titleId), QStringLiteral("Período contábil fechado para a data de emissão."),
-            qint64(1) });
+            QStringLiteral("TP%1").arg(m_titleId),
+            QStringLiteral("Período contábil fechado para a data de emissão."), qint64(1) });
         insert.run({ qint64(3), qint64(2), day - 1, qint64(m_receiptId), QStringLiteral("NOTA DE ENTRADA"),
-            QStringLiteral("NF%1").arg(m_receiptId), QStringLiteral("Produto sem conta de estoque vinculada."),
-            qint64(1) });
-        insert.run({ qint64(4), qint64(3), day - 20, qint64(1), QStringLiteral("NOTA DE ENTRADA"), QStringLiteral("NF1"),
-            QStringLiteral("Histórico padrão inexistente."), qint64(0) });
+            QStringLiteral("NF%1").arg(m_receiptId),
+            QStringLiteral("Produto sem conta de estoque vinculada."), qint64(1) });
+        insert.run({ qint64(4), qint64(3), day - 20, qint64(1), QStringLiteral("NOTA DE ENTRADA"),
+            QStringLiteral("NF1"), QStringLiteral("Histórico padrão inexistente."), qint64(0) });
     }
 
     sqlite3* m_handle;
@@ -685,9 +796,9 @@ private:
     std::vector<int> m_dealers;
     qint64 m_orderId = 0, m_lotId = 0, m_priceId = 0, m_registerId = 0, m_quarterId = 0, m_orderFormId = 0;
     qint64 m_settlementId = 0, m_settlementPaymentId = 0, m_titleId = 0, m_receiptId = 0;
-    std::unique_ptr<SqliteStatement> m_insertOrder, m_insertLot, m_insertPrice, m_insertRegister, m_insertQuarter,
-        m_insertOrderForm, m_insertSettlement, m_insertSettlementLot, m_insertSettlementPayment, m_insertTitle,
-        m_insertReceipt, m_insertReceiptItem;
+    std::unique_ptr<SqliteStatement> m_insertOrder, m_insertLot, m_insertPrice, m_insertRegister,
+        m_insertQuarter, m_insertOrderForm, m_insertSettlement, m_insertSettlementLot,
+        m_insertSettlementPayment, m_insertTitle, m_insertReceipt, m_insertReceiptItem;
 };
 
 } // namespace

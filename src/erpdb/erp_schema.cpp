@@ -50,7 +50,8 @@ void createErpSchema(sqlite3* handle)
     schema::SqliteSavepoint savepoint(handle, "create_erp_schema");
     for (const std::string& statement : schema::erpSchemaStatements())
         schema::execute(handle, statement.c_str());
-    schema::SqliteStatement insert(handle, R"(INSERT INTO "KELVO.MENSAGEM_ERRO" (CHAVE, MENSAGEM) VALUES (?1, ?2))");
+    schema::SqliteStatement insert(
+        handle, R"(INSERT INTO "KELVO.MENSAGEM_ERRO" (CHAVE, MENSAGEM) VALUES (?1, ?2))");
     for (const ErrorText& entry : errorTexts)
         insert.run({ QString::fromUtf16(entry.key), QString::fromUtf16(entry.text) });
     savepoint.release();

@@ -22,9 +22,9 @@ struct DemoCredentials {
 };
 
 struct DemoOptions {
-    int scale = 1;          // 1 is a month of a mid-size plant; the volume grows linearly
+    int scale = 1; // 1 is a month of a mid-size plant; the volume grows linearly
     std::uint64_t seed = 1; // the same seed gives the same data
-    QDate lastMonth;        // the month the data ends with (any day of it); invalid: the current month
+    QDate lastMonth; // the month the data ends with (any day of it); invalid: the current month
 };
 
 // Creates FILE (which must not exist yet) as a complete ERP database filled with demo data:

@@ -35,7 +35,10 @@ SqliteStatement::SqliteStatement(sqlite3* handle, const char* sql)
         fail(handle);
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_statement);
+}
 
 void SqliteStatement::check(int result) const
 {
@@ -97,9 +100,15 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
-bool SqliteStatement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
 
-double SqliteStatement::doubleValue(int column) const { return sqlite3_column_double(m_statement, column); }
+double SqliteStatement::doubleValue(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
 
 QString SqliteStatement::textValue(int column) const
 {

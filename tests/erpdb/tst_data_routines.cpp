@@ -52,17 +52,18 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("known code")
-            << "ORA-00001: unique constraint (KELVO_PEC.PK_ACERTO) violated"
-            << "Registro já cadastrado. Verifique os dados informados.";
+        QTest::newRow("known code") << "ORA-00001: unique constraint (KELVO_PEC.PK_ACERTO) violated"
+                                    << "Registro já cadastrado. Verifique os dados informados.";
         QTest::newRow("constraint name wins over the code")
-            << "ORA-02292: integrity constraint (KELVO_PEC.FK_ACERTO_LOTE_ACERTO) violated - child record found"
+            << "ORA-02292: integrity constraint (KELVO_PEC.FK_ACERTO_LOTE_ACERTO) violated - child record "
+               "found"
             << "Acerto possui lotes de abate vinculados. Exclusão não permitida.";
         QTest::newRow("first known code of a stack")
             << "ORA-06550: line 1, column 7:\nORA-01476: divisor is equal to zero"
             << "Divisão por zero no cálculo. Verifique as quantidades e os pesos informados.";
         QTest::newRow("application error keeps its own text")
-            << "ORA-20105: Lote já acertado para esta ordem de compra.\nORA-06512: at \"KELVO_PEC.PKG_ACERTO\", line 12"
+            << "ORA-20105: Lote já acertado para esta ordem de compra.\nORA-06512: at "
+               "\"KELVO_PEC.PKG_ACERTO\", line 12"
             << "Lote já acertado para esta ordem de compra.";
         QTest::newRow("client message inside a longer text")
             << "Erro ao abrir Q_Abate: ORA-00942: table or view does not exist"
@@ -73,8 +74,9 @@ private slots:
         QTest::newRow("not a server error")
             << "database disk image is malformed"
             << "Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
-        QTest::newRow("empty text") << ""
-                                    << "Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
+        QTest::newRow("empty text")
+            << ""
+            << "Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
     }
 
     void mensagemErroShouldFindTheUsersText()
@@ -88,7 +90,8 @@ private slots:
     {
         call("KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {});
         call("KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {});
-        SqliteStatement rows(m_database.get(), R"(SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO
+        SqliteStatement rows(
+            m_database.get(), R"(SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO
             FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO" ORDER BY CHAVE)");
         QVERIFY(rows.next());
         QCOMPARE(rows.doubleValue(2), 10.0);
@@ -103,9 +106,11 @@ private slots:
     {
         call("KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {});
         call("KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA", {});
-        QCOMPARE(count(m_database.get(), R"(SELECT COUNT(*) FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")"), 0.0);
+        QCOMPARE(count(m_database.get(), R"(SELECT COUNT(*) FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")"),
+            0.0);
         call("KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA", {});
-        QCOMPARE(count(m_database.get(), R"(SELECT COUNT(*) FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")"), 0.0);
+        QCOMPARE(count(m_database.get(), R"(SELECT COUNT(*) FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")"),
+            0.0);
     }
 
     void unidadeCompraShouldTellArrobaFromKilogram_data()

@@ -78,8 +78,10 @@ private slots:
 
     void shouldCoverTheMonthEndingWithTheLastMonth()
     {
-        const double first = scalar(m_demo.get(), QStringLiteral(R"(SELECT MIN(DATA_ABATE) FROM "KELVO_PEC.ORDEM_COMPRA_GADO")"));
-        const double last = scalar(m_demo.get(), QStringLiteral(R"(SELECT MAX(DATA_RECEPCAO) FROM "KELVO_MAT.NOTA_ENTRADA")"));
+        const double first = scalar(
+            m_demo.get(), QStringLiteral(R"(SELECT MIN(DATA_ABATE) FROM "KELVO_PEC.ORDEM_COMPRA_GADO")"));
+        const double last = scalar(
+            m_demo.get(), QStringLiteral(R"(SELECT MAX(DATA_RECEPCAO) FROM "KELVO_MAT.NOTA_ENTRADA")"));
         QCOMPARE(first, erpdb::demo::dayNumber(QDate(2026, 5, 1)));
         QVERIFY(last >= erpdb::demo::dayNumber(QDate(2026, 5, 30)));
         QVERIFY(last < erpdb::demo::dayNumber(QDate(2026, 6, 1)));
@@ -98,7 +100,8 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::newRow("a company logo that is a Windows bitmap")
             << R"(SELECT COUNT(*) FROM "KELVO_FIS.EMPRESA" WHERE SUBSTR(LOGOTIPO, 1, 2) = CAST('BM' AS BLOB))";
-        QTest::newRow("a company without logo") << R"(SELECT COUNT(*) FROM "KELVO_FIS.EMPRESA" WHERE LOGOTIPO IS NULL)";
+        QTest::newRow("a company without logo")
+            << R"(SELECT COUNT(*) FROM "KELVO_FIS.EMPRESA" WHERE LOGOTIPO IS NULL)";
         QTest::newRow("slaughter of a company buying by the arroba")
             << R"(SELECT COUNT(*) FROM "KELVO_PEC.ORDEM_COMPRA_GADO" OC JOIN "KELVO_PEC.PARAM_ORDEM_COMPRA_GADO" U
                   ON U.CODIGO_EMPRESA = OC.CODIGO_EMPRESA WHERE U.UNIDADE_COMPRA = '@')";
@@ -115,15 +118,17 @@ private slots:
             << R"(SELECT COUNT(*) FROM "KELVO_PEC.V_RELACAO_ABATE_ANALITICO" WHERE SEXO = 'M')";
         QTest::newRow("animals of another sex")
             << R"(SELECT COUNT(*) FROM "KELVO_PEC.V_RELACAO_ABATE_ANALITICO" WHERE SEXO NOT IN ('F', 'M'))";
-        QTest::newRow("cancelled settlements") << R"(SELECT COUNT(*) FROM "KELVO_PEC.ACERTO" WHERE CANCELADO = 1)";
+        QTest::newRow("cancelled settlements")
+            << R"(SELECT COUNT(*) FROM "KELVO_PEC.ACERTO" WHERE CANCELADO = 1)";
         QTest::newRow("payments by title")
             << R"(SELECT COUNT(*) FROM "KELVO_PEC.ACERTO_FORMA_PAGAMENTO" WHERE SEQUENCIAL_TITULO_PAGAR IS NOT NULL)";
         QTest::newRow("payments without title")
             << R"(SELECT COUNT(*) FROM "KELVO_PEC.ACERTO_FORMA_PAGAMENTO" WHERE SEQUENCIAL_TITULO_PAGAR IS NULL)";
         QTest::newRow("quartering") << R"(SELECT COUNT(*) FROM "KELVO_PCP.QUARTEIO")";
         for (const char* type : { "R", "C", "M", "D", "T" })
-            QTest::addRow("receipts of type %s", type)
-                << QStringLiteral(R"(SELECT COUNT(*) FROM "KELVO_MAT.NOTA_ENTRADA" WHERE TIPO_RECEPCAO = '%1')").arg(QLatin1StringView(type));
+            QTest::addRow("receipts of type %s", type) << QStringLiteral(
+                R"(SELECT COUNT(*) FROM "KELVO_MAT.NOTA_ENTRADA" WHERE TIPO_RECEPCAO = '%1')")
+                                                              .arg(QLatin1StringView(type));
         QTest::newRow("a receipt at midnight")
             << R"(SELECT COUNT(*) FROM "KELVO_MAT.NOTA_ENTRADA" WHERE DATA_RECEPCAO = CAST(DATA_RECEPCAO AS INTEGER))";
         QTest::newRow("suppliers with the state in lower case")
@@ -134,13 +139,13 @@ private slots:
         QTest::newRow("names with accents")
             << R"(SELECT COUNT(*) FROM "KELVO_MAT.FORNECEDOR" WHERE RAZAO_SOCIAL GLOB '*[ãâáàçéêíóôõúü]*')";
         for (const auto& [name, condition] : std::initializer_list<std::pair<const char*, const char*>> {
-                 { "cattle term 0", "PRAZO = 0" },
-                 { "cattle term of 1 to 5 days", "PRAZO BETWEEN 1 AND 5" },
+                 { "cattle term 0", "PRAZO = 0" }, { "cattle term of 1 to 5 days", "PRAZO BETWEEN 1 AND 5" },
                  { "cattle term of 6 to 10 days", "PRAZO BETWEEN 6 AND 10" },
                  { "cattle term of 11 to 28 days", "PRAZO BETWEEN 11 AND 28" },
                  { "cattle term above 28 days", "PRAZO >= 29" },
                  { "cattle term below every band", "PRAZO < 0" } })
-            QTest::newRow(name) << QStringLiteral(R"(SELECT COUNT(*) FROM "KELVO_PEC.V_RELACAO_ABATE_ANALITICO" WHERE %1)")
+            QTest::newRow(name) << QStringLiteral(
+                R"(SELECT COUNT(*) FROM "KELVO_PEC.V_RELACAO_ABATE_ANALITICO" WHERE %1)")
                                        .arg(QLatin1StringView(condition));
         QTest::newRow("raw-material term between two bands")
             << R"(SELECT COUNT(*) FROM "KELVO_PEC.V_RELACAO_MATERIAPRIMA" WHERE PRAZO_MEDIO <> ROUND(PRAZO_MEDIO))";

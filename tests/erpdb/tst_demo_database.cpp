@@ -45,17 +45,21 @@ private slots:
         QVERIFY(credentials.password.size() >= 16);
         QVERIFY(credentials.rolePassword != credentials.password);
 
-        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError,
-            erpdb::Connection::open(file, credentials.user, credentials.password + u'x'));
+        QVERIFY_THROWS_EXCEPTION(
+            erpdb::ServerError, erpdb::Connection::open(file, credentials.user, credentials.password + u'x'));
         const auto connection = erpdb::Connection::open(file, credentials.user, credentials.password);
-        connection->execute(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY \"%1\"").arg(credentials.rolePassword));
+        connection->execute(
+            QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY \"%1\"").arg(credentials.rolePassword));
         const auto query = connection->prepare(
             QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= :d"));
-        query->bind(QStringLiteral("d"), Value(double(QDate(2026, 5, 1).toJulianDay() - QDate(1899, 12, 30).toJulianDay())));
+        query->bind(QStringLiteral("d"),
+            Value(double(QDate(2026, 5, 1).toJulianDay() - QDate(1899, 12, 30).toJulianDay())));
         query->execute();
         QVERIFY(query->next());
         const Value orders = query->value(0);
-        QVERIFY((std::holds_alternative<qint64>(orders) ? std::get<qint64>(orders) : qint64(std::get<double>(orders))) > 200);
+        QVERIFY((std::holds_alternative<qint64>(orders) ? std::get<qint64>(orders)
+                                                        : qint64(std::get<double>(orders)))
+            > 200);
 
         // A second database gets passwords of its own.
         const QString second = folder.filePath(QStringLiteral("second.db"));

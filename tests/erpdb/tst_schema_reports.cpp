@@ -24,7 +24,10 @@ double number(const Value& value)
     return 0.0;
 }
 
-double dayNumber(QDate date) { return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
+double dayNumber(QDate date)
+{
+    return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
+}
 
 // The average payment term of the lot's purchase order: settled, else ordered, else 0.
 const char* const termOfOrder = R"(ROUND(NVL(NVL(
@@ -282,7 +285,10 @@ private slots:
             QVERIFY2(qAbs(other[1] - sex.value()[1]) < 0.001, qPrintable(sex.key()));
             // The synthetic query rounds each slaughter group to cents.
             QVERIFY2(qAbs(other[2] - sex.value()[2]) < 0.005 * abate.size() * 10,
-                qPrintable(QStringLiteral("%1: %2 %3").arg(sex.key()).arg(other[2], 0, 'f', 4).arg(sex.value()[2], 0, 'f', 4)));
+                qPrintable(QStringLiteral("%1: %2 %3")
+                               .arg(sex.key())
+                               .arg(other[2], 0, 'f', 4)
+                               .arg(sex.value()[2], 0, 'f', 4)));
         }
 
         // Purchases.
@@ -300,8 +306,10 @@ private slots:
             analyticWeight += number(row.value(QStringLiteral("PESO_NOTA")));
         }
         const Row leftOut = run(QString::fromUtf16(leftOutPurchases)).value(0);
-        QVERIFY(qAbs(analyticPurchases + number(leftOut.value(QStringLiteral("TOTAL"))) - syntheticPurchases) < 0.001);
-        QVERIFY(qAbs(analyticWeight + number(leftOut.value(QStringLiteral("PESO"))) - syntheticWeight) < 0.001);
+        QVERIFY(qAbs(analyticPurchases + number(leftOut.value(QStringLiteral("TOTAL"))) - syntheticPurchases)
+            < 0.001);
+        QVERIFY(
+            qAbs(analyticWeight + number(leftOut.value(QStringLiteral("PESO"))) - syntheticWeight) < 0.001);
 
         // The payment-term summary's period totals.
         QVERIFY(!prazos.isEmpty());
@@ -310,8 +318,10 @@ private slots:
             slaughterTotal += number(row.value(QStringLiteral("VALOR_TOTAL")));
         const Row first = prazos.first();
         QVERIFY(qAbs(number(first.value(QStringLiteral("VALOR_TOTAL_ABATE"))) - slaughterTotal) < 0.001);
-        const double others = number(run(QString::fromUtf16(otherReceiptTypes)).value(0).value(QStringLiteral("VALOR")));
-        QVERIFY(qAbs(number(first.value(QStringLiteral("VALOR_TOTAL_COMPRA"))) - syntheticPurchases - others) < 0.001);
+        const double others
+            = number(run(QString::fromUtf16(otherReceiptTypes)).value(0).value(QStringLiteral("VALOR")));
+        QVERIFY(qAbs(number(first.value(QStringLiteral("VALOR_TOTAL_COMPRA"))) - syntheticPurchases - others)
+            < 0.001);
         double previous = std::numeric_limits<double>::infinity();
         for (const Row& row : prazos) {
             const double term = number(row.value(QStringLiteral("PRAZO_MEDIO")));
