@@ -42,7 +42,8 @@ void fillDatabase(const QString& file)
               nullptr, nullptr, nullptr),
         handle);
     sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(handle, "INSERT INTO LINHA VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr),
+    check(sqlite3_prepare_v2(
+              handle, "INSERT INTO LINHA VALUES (?,?,?,?,?,?,?,?,?,?,?,?)", -1, &insert, nullptr),
         handle);
     const char* companies[] = { "FRIGORIFICO ALFA LTDA", "FRIGORIFICO BETA S/A", "MATADOURO GAMA" };
     const char* genders[] = { "BOVINO", "BUBALINO", "OVINO", "SUINO" };
@@ -80,7 +81,10 @@ double peakMemoryMiB()
     return 0;
 }
 
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
+void print(const char* name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+}
 
 } // namespace
 

@@ -23,12 +23,14 @@ void DataSource::setDataSet(Query* dataSet)
     if (!dataSet)
         return;
     connect(dataSet, &Query::dataSetReset, this, &DataSource::reset);
-    connect(dataSet, &Query::rowAboutToBeInserted, this, [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowAboutToBeInserted, this,
+        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
     connect(dataSet, &Query::rowInserted, this, [this] {
         ++m_rowCount;
         endInsertRows();
     });
-    connect(dataSet, &Query::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowAboutToBeRemoved, this,
+        [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
     connect(dataSet, &Query::rowRemoved, this, [this] {
         --m_rowCount;
         endRemoveRows();
@@ -50,11 +52,20 @@ void DataSource::reset()
     endResetModel();
 }
 
-int DataSource::currentRow() const { return m_dataSet && m_dataSet->Active() ? m_dataSet->viewCurrentRow() : -1; }
+int DataSource::currentRow() const
+{
+    return m_dataSet && m_dataSet->Active() ? m_dataSet->viewCurrentRow() : -1;
+}
 
-int DataSource::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rowCount; }
+int DataSource::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
 
-int DataSource::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_columnCount; }
+int DataSource::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_columnCount;
+}
 
 QVariant DataSource::data(const QModelIndex& index, int role) const
 {

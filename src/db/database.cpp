@@ -38,7 +38,10 @@ void Database::setDatabaseName(const QString& alias)
     m_databaseName = alias;
 }
 
-QString Database::ParamValue(QStringView name) const { return parameterValue(m_params, name).value_or(QString()); }
+QString Database::ParamValue(QStringView name) const
+{
+    return parameterValue(m_params, name).value_or(QString());
+}
 
 void Database::Open()
 {
@@ -46,7 +49,8 @@ void Database::Open()
         return;
     const QString file = ParamValue(u"SERVER NAME");
     if (file.isEmpty())
-        throw Error(QStringLiteral("Database '%1': the parameter SERVER NAME is missing").arg(m_databaseName));
+        throw Error(
+            QStringLiteral("Database '%1': the parameter SERVER NAME is missing").arg(m_databaseName));
     m_connection = erpdb::Connection::open(file, ParamValue(u"USER NAME"), ParamValue(u"PASSWORD"));
     emit connectedChanged(true);
     if (!m_afterConnect)
@@ -82,7 +86,8 @@ void Database::CloseDataSets()
 
 int Database::DataSetCount() const
 {
-    return int(std::count_if(m_dataSets.begin(), m_dataSets.end(), [](const auto& query) { return !query.isNull(); }));
+    return int(std::count_if(
+        m_dataSets.begin(), m_dataSets.end(), [](const auto& query) { return !query.isNull(); }));
 }
 
 void Database::adoptHandle(sqlite3* handle)
@@ -94,9 +99,15 @@ void Database::adoptHandle(sqlite3* handle)
     emit connectedChanged(true);
 }
 
-bool Database::handleAdopted() const { return m_connection && !m_connection->ownsHandle(); }
+bool Database::handleAdopted() const
+{
+    return m_connection && !m_connection->ownsHandle();
+}
 
-sqlite3* Database::Handle() const { return m_connection ? m_connection->handle() : nullptr; }
+sqlite3* Database::Handle() const
+{
+    return m_connection ? m_connection->handle() : nullptr;
+}
 
 erpdb::Connection& Database::connection()
 {
@@ -108,7 +119,8 @@ void Database::runOnHandle(const char* sql)
 {
     sqlite3* handle = connection().handle();
     if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Error(QStringLiteral("Database '%1': %2").arg(m_databaseName, QString::fromUtf8(sqlite3_errmsg(handle))));
+        throw Error(QStringLiteral("Database '%1': %2")
+                        .arg(m_databaseName, QString::fromUtf8(sqlite3_errmsg(handle))));
 }
 
 void Database::StartTransaction()
@@ -130,7 +142,10 @@ void Database::Rollback()
         runOnHandle("ROLLBACK");
 }
 
-bool Database::InTransaction() const { return m_connection && sqlite3_get_autocommit(m_connection->handle()) == 0; }
+bool Database::InTransaction() const
+{
+    return m_connection && sqlite3_get_autocommit(m_connection->handle()) == 0;
+}
 
 void Database::attach(Query* query)
 {
@@ -140,7 +155,8 @@ void Database::attach(Query* query)
 
 void Database::detach(Query* query)
 {
-    std::erase_if(m_dataSets, [query](const QPointer<Query>& item) { return item.isNull() || item == query; });
+    std::erase_if(
+        m_dataSets, [query](const QPointer<Query>& item) { return item.isNull() || item == query; });
 }
 
 } // namespace db

@@ -8,11 +8,17 @@ namespace {
 
 constexpr qint64 millisecondsPerDay = 86'400'000;
 
-QDate baseDate() { return QDate(1899, 12, 30); }
+QDate baseDate()
+{
+    return QDate(1899, 12, 30);
+}
 
 } // namespace
 
-double daysFromDate(QDate date) { return double(baseDate().daysTo(date)); }
+double daysFromDate(QDate date)
+{
+    return double(baseDate().daysTo(date));
+}
 
 double daysFromDateTime(const QDateTime& dateTime)
 {
@@ -30,10 +36,13 @@ QDateTime dateTimeFromDays(double days)
         milliseconds -= millisecondsPerDay;
         whole += days < 0 ? -1 : 1;
     }
-    return QDateTime(baseDate().addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(milliseconds)),
-        Qt::UTC);
+    return QDateTime(
+        baseDate().addDays(qint64(whole)), QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::UTC);
 }
 
-QDate dateFromDays(double days) { return dateTimeFromDays(days).date(); }
+QDate dateFromDays(double days)
+{
+    return dateTimeFromDays(days).date();
+}
 
 } // namespace db

@@ -21,7 +21,6 @@ private:
 // The toolkit's silent abort: whoever catches it stops what it was doing and shows nothing.
 // A before-post handler throws it to refuse a post. It is deliberately no std::exception, so
 // that handlers which report errors let it pass on to the event handler's guard, which drops it.
-struct Abort {
-};
+struct Abort { };
 
 } // namespace db

@@ -26,7 +26,8 @@ QString displayTextOf(FieldType type, const CellView& cell)
     return QString();
 }
 
-Field::Field(Query& dataSet, int index, const QString& name, FieldType type, const QString& displayLabel, int size)
+Field::Field(
+    Query& dataSet, int index, const QString& name, FieldType type, const QString& displayLabel, int size)
     : m_dataSet(dataSet)
     , m_index(index)
     , m_name(name)
@@ -36,13 +37,25 @@ Field::Field(Query& dataSet, int index, const QString& name, FieldType type, con
 {
 }
 
-CellView Field::cell() const { return m_dataSet.currentCell(m_index); }
+CellView Field::cell() const
+{
+    return m_dataSet.currentCell(m_index);
+}
 
-QString Field::describe() const { return m_dataSet.prefix() + QStringLiteral("Field '%1'").arg(m_name); }
+QString Field::describe() const
+{
+    return m_dataSet.prefix() + QStringLiteral("Field '%1'").arg(m_name);
+}
 
-bool Field::IsNull() const { return cell().isNull(); }
+bool Field::IsNull() const
+{
+    return cell().isNull();
+}
 
-QString Field::AsString() const { return displayTextOf(m_type, cell()); }
+QString Field::AsString() const
+{
+    return displayTextOf(m_type, cell());
+}
 
 double Field::AsFloat() const
 {
@@ -71,7 +84,8 @@ int Field::AsInteger() const
 {
     const double value = std::nearbyint(AsFloat());
     if (value < double(std::numeric_limits<int>::min()) || value > double(std::numeric_limits<int>::max()))
-        throw Error(QStringLiteral("%1: %2 is not a valid integer value").arg(describe(), floatToString(value)));
+        throw Error(
+            QStringLiteral("%1: %2 is not a valid integer value").arg(describe(), floatToString(value)));
     return int(value);
 }
 
@@ -102,7 +116,10 @@ QByteArray bytesOf(const CellView& value)
 
 } // namespace
 
-QByteArray Field::AsBytes() const { return bytesOf(cell()); }
+QByteArray Field::AsBytes() const
+{
+    return bytesOf(cell());
+}
 
 QVariant Field::AsVariant() const
 {
@@ -189,7 +206,10 @@ void Field::setAsFloat(double value)
     }
 }
 
-void Field::setAsInteger(qint64 value) { setAsFloat(double(value)); }
+void Field::setAsInteger(qint64 value)
+{
+    setAsFloat(double(value));
+}
 
 void Field::setAsDateTime(double days)
 {
@@ -228,10 +248,15 @@ void Field::setValue(const QVariant& value)
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok)
-        throw Error(describe() + QStringLiteral(" cannot take a value of type %1").arg(QString::fromLatin1(value.metaType().name())));
+        throw Error(describe()
+            + QStringLiteral(" cannot take a value of type %1")
+                  .arg(QString::fromLatin1(value.metaType().name())));
     setAsFloat(number);
 }
 
-void Field::Clear() { m_dataSet.setBufferValue(m_index, std::monostate()); }
+void Field::Clear()
+{
+    m_dataSet.setBufferValue(m_index, std::monostate());
+}
 
 } // namespace db

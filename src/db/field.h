@@ -68,7 +68,8 @@ public:
 
 private:
     friend class Query;
-    Field(Query& dataSet, int index, const QString& name, FieldType type, const QString& displayLabel, int size);
+    Field(Query& dataSet, int index, const QString& name, FieldType type, const QString& displayLabel,
+        int size);
 
     CellView cell() const;
     QString describe() const;

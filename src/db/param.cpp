@@ -6,7 +6,10 @@
 
 namespace db {
 
-void Param::setAsDate(QDate date) { set(daysFromDate(date)); }
+void Param::setAsDate(QDate date)
+{
+    set(daysFromDate(date));
+}
 
 void Param::setValue(const QVariant& value)
 {

@@ -75,7 +75,8 @@ void Query::setSQL(const QStringList& lines)
     m_sql = lines;
     std::vector<std::unique_ptr<Param>> params;
     for (const QString& name : sqlParameterNames(SQLText())) {
-        auto kept = std::find_if(m_params.begin(), m_params.end(), [&](const auto& param) { return param && param->Name() == name; });
+        auto kept = std::find_if(m_params.begin(), m_params.end(),
+            [&](const auto& param) { return param && param->Name() == name; });
         params.push_back(kept != m_params.end() ? std::move(*kept) : std::make_unique<Param>(name));
     }
     m_params = std::move(params);
@@ -236,8 +237,8 @@ void Query::inferFieldTypes()
             if (kind == CellView::Kind::Null)
                 continue;
             field->m_type = kind == CellView::Kind::Number ? FieldType::Float
-                : kind == CellView::Kind::Text            ? FieldType::String
-                                                          : FieldType::Blob;
+                : kind == CellView::Kind::Text             ? FieldType::String
+                                                           : FieldType::Blob;
             break;
         }
     }
@@ -307,9 +308,15 @@ void Query::Last()
     scrolled(previous);
 }
 
-void Query::Next() { MoveBy(1); }
+void Query::Next()
+{
+    MoveBy(1);
+}
 
-void Query::Prior() { MoveBy(-1); }
+void Query::Prior()
+{
+    MoveBy(-1);
+}
 
 int Query::MoveBy(int distance)
 {
@@ -342,7 +349,10 @@ int Query::RecordCount() const
     return int(m_order.size());
 }
 
-bool Query::IsEmpty() const { return m_order.empty() && m_state != DataSetState::Insert; }
+bool Query::IsEmpty() const
+{
+    return m_order.empty() && m_state != DataSetState::Insert;
+}
 
 int Query::RecNo() const
 {
@@ -559,7 +569,10 @@ void Query::EnableControls()
     emit currentRowChanged(viewCurrentRow());
 }
 
-int Query::viewRowCount() const { return int(m_order.size()) + (m_state == DataSetState::Insert ? 1 : 0); }
+int Query::viewRowCount() const
+{
+    return int(m_order.size()) + (m_state == DataSetState::Insert ? 1 : 0);
+}
 
 int Query::viewCurrentRow() const
 {
@@ -612,7 +625,10 @@ int Query::indexOfBookmark(const Bookmark& bookmark) const
     return found == m_order.end() ? -1 : int(found - m_order.begin());
 }
 
-bool Query::BookmarkValid(const Bookmark& bookmark) const { return indexOfBookmark(bookmark) >= 0; }
+bool Query::BookmarkValid(const Bookmark& bookmark) const
+{
+    return indexOfBookmark(bookmark) >= 0;
+}
 
 void Query::GotoBookmark(const Bookmark& bookmark)
 {

@@ -219,10 +219,10 @@ private:
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_fieldIndex; // upper-case name -> index
     RecordStore m_store;
-    std::vector<int> m_order;                // store row ids in dataset order
-    std::vector<erpdb::Value> m_buffer;      // the record in Edit or Insert
+    std::vector<int> m_order; // store row ids in dataset order
+    std::vector<erpdb::Value> m_buffer; // the record in Edit or Insert
     DataSetState m_state = DataSetState::Inactive;
-    int m_current = -1;                      // index into m_order
+    int m_current = -1; // index into m_order
     int m_insertPosition = -1;
     bool m_bof = true;
     bool m_eof = true;

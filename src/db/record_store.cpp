@@ -9,9 +9,18 @@ namespace db {
 
 namespace {
 
-quint64 packText(quint64 offset, quint64 length) { return (offset << 32) | length; }
-quint32 textOffset(quint64 payload) { return quint32(payload >> 32); }
-quint32 textLength(quint64 payload) { return quint32(payload & 0xffffffffu); }
+quint64 packText(quint64 offset, quint64 length)
+{
+    return (offset << 32) | length;
+}
+quint32 textOffset(quint64 payload)
+{
+    return quint32(payload >> 32);
+}
+quint32 textLength(quint64 payload)
+{
+    return quint32(payload & 0xffffffffu);
+}
 
 } // namespace
 

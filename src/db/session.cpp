@@ -34,8 +34,14 @@ Database& Session::databaseByName(QStringView alias) const
     return *database;
 }
 
-void Session::add(Database* database) { m_databases.push_back(database); }
+void Session::add(Database* database)
+{
+    m_databases.push_back(database);
+}
 
-void Session::remove(Database* database) { std::erase(m_databases, database); }
+void Session::remove(Database* database)
+{
+    std::erase(m_databases, database);
+}
 
 } // namespace db

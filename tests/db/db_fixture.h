@@ -33,8 +33,8 @@ public:
             exec(ddl);
         m_database = std::make_unique<db::Database>();
         m_database->setDatabaseName(QStringLiteral("Data_Base"));
-        m_database->setParams({ QStringLiteral("SERVER NAME=") + m_file, QStringLiteral("USER NAME=") + user(),
-            QStringLiteral("PASSWORD=") + password() });
+        m_database->setParams({ QStringLiteral("SERVER NAME=") + m_file,
+            QStringLiteral("USER NAME=") + user(), QStringLiteral("PASSWORD=") + password() });
     }
 
     static QString user() { return QStringLiteral("TESTER"); }

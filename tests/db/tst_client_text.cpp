@@ -57,10 +57,12 @@ private slots:
 
         QTest::newRow("named and numbered")
             << u"SELECT * FROM T WHERE A = :empresa AND B = :1"_s << QStringList { u"EMPRESA"_s, u"1"_s };
-        QTest::newRow("repeated in other cases") << u"WHERE C = DECODE(:Codigo_Empresa, 0, C, :CODIGO_EMPRESA)"_s
-                                                 << QStringList { u"CODIGO_EMPRESA"_s };
+        QTest::newRow("repeated in other cases")
+            << u"WHERE C = DECODE(:Codigo_Empresa, 0, C, :CODIGO_EMPRESA)"_s
+            << QStringList { u"CODIGO_EMPRESA"_s };
         QTest::newRow("quotes and comments passed over")
-            << u"SELECT ':NO', \"A:NO\" FROM T -- :NO\n/* :NO */ WHERE X = :YES"_s << QStringList { u"YES"_s };
+            << u"SELECT ':NO', \"A:NO\" FROM T -- :NO\n/* :NO */ WHERE X = :YES"_s
+            << QStringList { u"YES"_s };
         QTest::newRow("doubled quote stays inside the literal")
             << u"SELECT 'it''s :NO' FROM T WHERE X = :YES"_s << QStringList { u"YES"_s };
         QTest::newRow("PL/SQL assignment") << u"BEGIN X := :VALOR; END;"_s << QStringList { u"VALOR"_s };
@@ -110,11 +112,12 @@ private slots:
         QTest::addColumn<double>("days");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("day zero") << QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC) << 0.0 << u"30/12/1899"_s;
+        QTest::newRow("day zero") << QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC) << 0.0
+                                  << u"30/12/1899"_s;
         QTest::newRow("a date") << QDateTime(QDate(2024, 3, 15), QTime(0, 0), Qt::UTC) << 45366.0
                                 << u"15/03/2024"_s;
-        QTest::newRow("with time of day") << QDateTime(QDate(2024, 3, 15), QTime(18, 0), Qt::UTC) << 45366.75
-                                          << u"15/03/2024 18:00:00"_s;
+        QTest::newRow("with time of day")
+            << QDateTime(QDate(2024, 3, 15), QTime(18, 0), Qt::UTC) << 45366.75 << u"15/03/2024 18:00:00"_s;
         QTest::newRow("before 1899: fraction still the time")
             << QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC) << -1.25 << u"29/12/1899 06:00:00"_s;
         // Midnight did not exist on that day in Sao Paulo (daylight saving began at 00:00).

@@ -16,11 +16,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto bandsDdl = u"CREATE TABLE FAIXA (DESCRICAO VARCHAR2(30), VALOR_INICIAL NUMBER, VALOR_FINAL NUMBER);"
-                      "INSERT INTO FAIXA VALUES ('À Vista', 0, 0);"
-                      "INSERT INTO FAIXA VALUES ('5 Dias', 1, 5);"
-                      "INSERT INTO FAIXA VALUES ('10 Dias', 6, 10);"
-                      "INSERT INTO FAIXA VALUES ('28 Dias', 11, 28.5);"_s;
+const auto bandsDdl
+    = u"CREATE TABLE FAIXA (DESCRICAO VARCHAR2(30), VALOR_INICIAL NUMBER, VALOR_FINAL NUMBER);"
+      "INSERT INTO FAIXA VALUES ('À Vista', 0, 0);"
+      "INSERT INTO FAIXA VALUES ('5 Dias', 1, 5);"
+      "INSERT INTO FAIXA VALUES ('10 Dias', 6, 10);"
+      "INSERT INTO FAIXA VALUES ('28 Dias', 11, 28.5);"_s;
 
 void openBands(db::Query& query)
 {
@@ -144,7 +145,8 @@ private slots:
         model.setDataSet(&query);
         QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
         query.setBeforePost([](db::Query& dataSet) {
-            if (dataSet.FieldByName(u"VALOR_FINAL").AsFloat() < dataSet.FieldByName(u"VALOR_INICIAL").AsFloat())
+            if (dataSet.FieldByName(u"VALOR_FINAL").AsFloat()
+                < dataSet.FieldByName(u"VALOR_INICIAL").AsFloat())
                 throw db::Abort();
         });
 
