@@ -276,7 +276,24 @@ void TNumEdit::deliverPendingCharacter(QKeyEvent* event)
         QLineEdit::keyPressEvent(event);
         return;
     }
+    // The edit does not scroll sideways: a character that would not fit in view is not taken.
+    QString result = text();
+    result.replace(selStart(), selLength(), character);
+    if (isVisible() && !fitsInView(result))
+        return;
     insert(QString(character));
+}
+
+bool TNumEdit::fitsInView(const QString& shown) const
+{
+    constexpr int horizontalMargin = 2;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents
+        = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    // The line edit keeps one pixel for the caret.
+    return qRound(QFontMetricsF(font()).horizontalAdvance(shown)) + 1
+        <= contents.width() - 2 * horizontalMargin;
 }
 
 void TNumEdit::CheckKey()

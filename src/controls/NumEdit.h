@@ -82,6 +82,7 @@ private:
     void Beep();
     void deliverPendingCharacter(QKeyEvent* event);
     bool selectionCoversText() const;
+    bool fitsInView(const QString& shown) const;
     int selStart() const;
     int selLength() const;
     void setSelStart(int position);

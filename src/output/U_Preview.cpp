@@ -184,7 +184,8 @@ void TF_Preview::createToolBar()
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
     NumEdit1->setFont(boldFont(NumEdit1, 10));
-    NumEdit1->setFixedSize(40, 24);
+    // Wide enough for four digits in this font: the analytic report runs to thousands of pages.
+    NumEdit1->setFixedSize(50, 24);
     NumEdit1->SetValue(1);
     SpeedButton5 = pageButton(
         Panel2, QStringLiteral("SpeedButton5"), tr("Próxima página"), QStyle::SP_MediaSeekForward);

@@ -62,6 +62,7 @@ private slots:
     void shouldPaintLikeLineEditShowingTheNumber();
     void shouldShowFixedNotationSelectedOnFocus();
     void shouldSelectAllOnClickThatTakesFocus();
+    void shouldNotTypeBeyondVisibleWidth();
     void shouldRewriteTextWhenDecimalsChange();
 };
 
@@ -179,17 +180,21 @@ void TestNumEdit::shouldFailRangeCheckWhenMinimumAboveMaximum_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("withHandler");
+    QTest::addColumn<bool>("byTab"); // else the window clears its focus, as a toolbar click does
 
-    QTest::newRow("zero, beep") << "0" << false;
-    QTest::newRow("one, beep") << "1" << false;
-    QTest::newRow("negative, handler") << "-1" << true;
-    QTest::newRow("fraction, handler") << "0,5" << true;
+    QTest::newRow("zero, beep") << "0" << false << true;
+    QTest::newRow("one, beep") << "1" << false << true;
+    QTest::newRow("negative, handler") << "-1" << true << true;
+    QTest::newRow("fraction, handler") << "0,5" << true << true;
+    QTest::newRow("focus cleared, beep") << "1" << false << false;
+    QTest::newRow("focus cleared, handler") << "5" << true << false;
 }
 
 void TestNumEdit::shouldFailRangeCheckWhenMinimumAboveMaximum()
 {
     QFETCH(QString, text);
     QFETCH(bool, withHandler);
+    QFETCH(bool, byTab);
 
     Form form;
     form.edit->SetMinValue(1);
@@ -205,7 +210,10 @@ void TestNumEdit::shouldFailRangeCheckWhenMinimumAboveMaximum()
             ++outOfRangeCalls;
         });
 
-    QTest::keyClick(form.edit, Qt::Key_Tab);
+    if (byTab)
+        QTest::keyClick(form.edit, Qt::Key_Tab);
+    else
+        form.edit->clearFocus();
 
     QVERIFY(form.edit->hasFocus());
     QCOMPARE(form.edit->selectedText(), form.edit->text());
@@ -332,6 +340,21 @@ void TestNumEdit::shouldSelectAllOnClickThatTakesFocus()
     // A click while focused places the caret.
     QTest::mouseClick(form.edit, Qt::LeftButton, {}, middle);
     QVERIFY(!form.edit->hasSelectedText());
+}
+
+void TestNumEdit::shouldNotTypeBeyondVisibleWidth()
+{
+    Form form;
+    form.edit->setFixedWidth(40);
+    form.edit->SetDecimals(0);
+    QVERIFY(form.focusEdit());
+    QTest::keyClicks(form.edit, QStringLiteral("1234567890"));
+    const QString typed = form.edit->text();
+    QVERIFY2(typed.size() >= 2 && typed.size() < 10, qPrintable(typed));
+    QVERIFY(QStringLiteral("1234567890").startsWith(typed));
+    // The same text set by the program is kept whole.
+    form.edit->SetValue(1234567890);
+    QCOMPARE(form.edit->text(), QStringLiteral("1234567890"));
 }
 
 void TestNumEdit::shouldRewriteTextWhenDecimalsChange()

@@ -105,6 +105,10 @@ void TestPreview::shouldOpenOnFirstPageWithPageFieldFocused()
     QCOMPARE(preview.NumEdit1->text(), QStringLiteral("1"));
     QCOMPARE(preview.AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
     QCOMPARE(preview.L_Status->text(), QStringLiteral("Página 1 de 12"));
+
+    // Four digits fit in the page field.
+    QTest::keyClicks(preview.NumEdit1, QStringLiteral("1012"));
+    QCOMPARE(preview.NumEdit1->text(), QStringLiteral("1012"));
 }
 
 void TestPreview::shouldShowPageTypedAndKeepFocusOnEnter()
