@@ -348,6 +348,13 @@ public:
     }
 
 private:
+    // A random entry of a list. Draws are made one per statement: the order in which the operands
+    // of an expression are evaluated is unspecified, and the data must not depend on the compiler.
+    template <typename Entry, std::size_t size> Entry pickFrom(Entry const (&entries)[size])
+    {
+        return entries[m_random.between(0, int(size) - 1)];
+    }
+
     // ---- master data ----
     void masterData()
     {
@@ -423,14 +430,14 @@ private:
             const bool rancher = code % 5 != 0;
             QString name;
             if (rancher) {
-                name = text(firstNames[m_random.between(0, int(std::size(firstNames)) - 1)]) + u' '
-                    + text(lastNames[m_random.between(0, int(std::size(lastNames)) - 1)]);
+                name = text(pickFrom(firstNames));
+                name += u' ' + text(pickFrom(lastNames));
                 if (m_random.chance(0.3))
-                    name += u' ' + text(lastNames[m_random.between(0, int(std::size(lastNames)) - 1)]);
+                    name += u' ' + text(pickFrom(lastNames));
             } else {
-                name = text(firmWords[m_random.between(0, int(std::size(firmWords)) - 1)]) + u' '
-                    + text(firmPlaces[m_random.between(0, int(std::size(firmPlaces)) - 1)])
-                    + (m_random.chance(0.5) ? QStringLiteral(" Ltda") : QStringLiteral(" S/A"));
+                name = text(pickFrom(firmWords));
+                name += u' ' + text(pickFrom(firmPlaces));
+                name += m_random.chance(0.5) ? QStringLiteral(" Ltda") : QStringLiteral(" S/A");
             }
             const int cityIndex = m_random.between(0, int(std::size(cities)) - 1);
             const City& place = cities[cityIndex];
@@ -590,7 +597,10 @@ private:
     // The day's price per arroba or kilogram of the weight the order is priced on.
     double dayPrice(QDate day, bool deadWeight, bool byArroba)
     {
-        const double trend = 1.0 + 0.04 * std::sin(double(day.toJulianDay()) / 23.0);
+        // A slow up and down of 4 % over 46 days, without the maths library so that every
+        // platform computes the same prices.
+        const int phase = int(day.toJulianDay() % 46);
+        const double trend = 1.0 + 0.04 * (double(std::abs(phase - 23)) / 11.5 - 1.0);
         const double perArrobaCarcass = 298.0 * trend;
         if (deadWeight)
             return byArroba ? perArrobaCarcass : perArrobaCarcass / 15.0;
@@ -627,8 +637,8 @@ private:
     {
         const qint64 id = ++m_settlementId;
         const double date = slaughterDay + m_random.between(0, 2);
-        const double deduction
-            = roundTo(gross * (m_random.chance(0.8) ? 0.015 : 0.0) + m_random.real(0, 60), 2);
+        const double funrural = m_random.chance(0.8) ? gross * 0.015 : 0.0;
+        const double deduction = roundTo(funrural + m_random.real(0, 60), 2);
         const double addition = m_random.chance(0.12) ? roundTo(gross * 0.01, 2) : 0.0;
         m_insertSettlement->run(
             { id, order, qint64(company), date, qint64(cancelled ? 1 : 0), gross, deduction, addition });

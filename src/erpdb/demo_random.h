@@ -23,10 +23,13 @@ public:
     double real(double low, double high) { return low + unit() * (high - low); }
     // True with the given probability.
     bool chance(double probability) { return unit() < probability; }
-    // Roughly normal (sum of four uniforms), mean and standard deviation as given.
+    // Roughly normal (sum of four uniforms), mean and standard deviation as given. The draws are
+    // summed in a fixed order.
     double bell(double mean, double deviation)
     {
-        const double sum = unit() + unit() + unit() + unit() - 2.0;
+        double sum = -2.0;
+        for (int draw = 0; draw < 4; ++draw)
+            sum += unit();
         return mean + sum * deviation * 1.7320508075688772; // variance of the sum is 1/3
     }
     // An index drawn by weight.
