@@ -9,6 +9,7 @@
 #include "db_fixture.h"
 #include "test_locale.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +47,8 @@ private slots:
         testsupport::DbFixture fixture(bandsDdl);
         db::Query query;
         db::DataSource model;
+        // Checks every signal and answer of the model against what views rely on.
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setDataSet(&query);
         QCOMPARE(model.rowCount(), 0);
         openBands(query);
@@ -80,6 +83,8 @@ private slots:
         db::Query query;
         openBands(query);
         db::DataSource model;
+        // Checks every signal and answer of the model against what views rely on.
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setDataSet(&query);
         QSignalSpy current(&model, &db::DataSource::currentRowChanged);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -118,6 +123,8 @@ private slots:
         db::Query query;
         openBands(query);
         db::DataSource model;
+        // Checks every signal and answer of the model against what views rely on.
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setDataSet(&query);
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -142,6 +149,8 @@ private slots:
         db::Query query;
         openBands(query);
         db::DataSource model;
+        // Checks every signal and answer of the model against what views rely on.
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setDataSet(&query);
         QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
         query.setBeforePost([](db::Query& dataSet) {
