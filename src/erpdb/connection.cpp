@@ -41,13 +41,12 @@ std::unique_ptr<Connection> Connection::open(
     if (result != SQLITE_OK)
         throw ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     sqlite3_busy_timeout(handle, busyTimeoutMilliseconds);
-    HandleState& state = dialectFor(handle);
+    dialectFor(handle);
     if (!checkUserPassword(handle, user, password))
         throw ServerError(1017, QStringLiteral("invalid username/password; logon denied"));
     SessionState session;
     session.user = user.trimmed().toUpper();
-    state.session = session;
-    state.saveSession();
+    saveSession(handle, session);
     return connection;
 }
 
@@ -87,17 +86,16 @@ QString Connection::user() const
 
 SessionState Connection::session() const
 {
-    HandleState& state = dialectFor(m_handle);
-    state.loadSession();
-    return state.session;
+    dialectFor(m_handle);
+    return loadSession(m_handle);
 }
 
 void Connection::setServerClockOffset(double days)
 {
-    HandleState& state = dialectFor(m_handle);
-    state.loadSession();
-    state.session.clockOffsetDays = days;
-    state.saveSession();
+    dialectFor(m_handle);
+    SessionState session = loadSession(m_handle);
+    session.clockOffsetDays = days;
+    saveSession(m_handle, session);
 }
 
 void Connection::begin()

@@ -31,8 +31,6 @@ void forgetHandle(void* state)
     registry().erase(static_cast<HandleState*>(state)->handle);
 }
 
-const QString settingClockOffset = QStringLiteral("SERVER_CLOCK_OFFSET_DAYS");
-
 struct StatementCloser {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
@@ -46,6 +44,11 @@ StatementPtr prepareQuietly(sqlite3* handle, const char* sql)
         return nullptr;
     }
     return StatementPtr(statement);
+}
+
+bool dialectInstalled(sqlite3* handle)
+{
+    return prepareQuietly(handle, "SELECT erp_dialect()") != nullptr;
 }
 
 QString columnText(sqlite3_stmt* statement, int column)
@@ -73,19 +76,29 @@ HandleState& dialectFor(sqlite3* handle)
     if (found != registry().end())
         return *found->second;
     auto state = std::make_unique<HandleState>(handle);
+    // A marker of this copy's own, so that this copy learns when the handle closes. SQLite
+    // calls forgetHandle() also when the registration fails; the state is not in the registry
+    // yet then, and stays owned here.
+    const QByteArray marker
+        = QByteArrayLiteral("erp_client_") + QByteArray::number(quintptr(&registry()), 16);
+    if (sqlite3_create_function_v2(handle, marker.constData(), 0, SQLITE_UTF8, state.get(), markerFunction,
+            nullptr, nullptr, forgetHandle)
+        != SQLITE_OK)
+        throw serverErrorFor(handle);
+    if (!dialectInstalled(handle)) {
+        sqlite3_create_function_v2(
+            handle, "erp_dialect", 0, SQLITE_UTF8, nullptr, markerFunction, nullptr, nullptr, nullptr);
+        registerSqlFunctions(handle);
+        // The server's LIKE tells capitals from small letters.
+        executeSql(handle, "PRAGMA case_sensitive_like = ON");
+        executeSql(handle, "CREATE TEMP TABLE IF NOT EXISTS erp_session(name TEXT PRIMARY KEY, value)");
+    }
     HandleState& installed = *state;
     registry().emplace(handle, std::move(state));
-    sqlite3_create_function_v2(
-        handle, "erp_dialect", 0, SQLITE_UTF8, &installed, markerFunction, nullptr, nullptr, forgetHandle);
-    registerSqlFunctions(installed);
-    // The server's LIKE tells capitals from small letters.
-    executeSql(handle, "PRAGMA case_sensitive_like = ON");
-    executeSql(handle, "CREATE TEMP TABLE IF NOT EXISTS erp_session(name TEXT PRIMARY KEY, value)");
-    installed.loadSession();
     return installed;
 }
 
-void HandleState::loadSession()
+SessionState loadSession(sqlite3* handle)
 {
     SessionState loaded;
     if (StatementPtr read = prepareQuietly(handle, "SELECT name, value FROM temp.erp_session")) {
@@ -111,10 +124,10 @@ void HandleState::loadSession()
             loaded.databaseClockOffsetDays = sqlite3_column_double(read.get(), 0);
     }
     loaded.statementTime = loaded.serverNow();
-    session = loaded;
+    return loaded;
 }
 
-void HandleState::saveSession()
+void saveSession(sqlite3* handle, const SessionState& session)
 {
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(

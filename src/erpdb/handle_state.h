@@ -7,40 +7,29 @@
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 struct sqlite3;
 
 namespace erpdb {
 
-struct Routine;
 struct Translation;
 
-// What this library keeps for one SQLite handle: the dialect's functions are installed on it,
-// its session state is read from and written to the handle's TEMP table, and translations
-// of the statements it ran are kept for reuse. It lives as long as the handle does: SQLite
-// destroys it when the handle closes.
+// What this copy of the library keeps for one SQLite handle: translations of the statements
+// it ran, for reuse. It lives as long as the handle does: SQLite destroys it when the handle
+// closes.
+//
+// Everything else lives in the handle itself, so that a program and a module that link
+// their own copies of this library share one session on one handle: the dialect's functions
+// are installed once, by whichever copy sees the handle first, and the session is kept in the
+// handle's TEMP table.
 struct HandleState {
     explicit HandleState(sqlite3* owner)
         : handle(owner)
     {
     }
 
-    struct RoutineBinding {
-        HandleState* state;
-        const Routine* routine;
-    };
-
     sqlite3* handle;
-    SessionState session;
     QHash<QString, std::shared_ptr<const Translation>> translations;
-    std::vector<std::unique_ptr<RoutineBinding>> routineBindings;
-
-    // Reads the session from the handle (and the database-wide clock setting), and fixes
-    // SYSDATE for the statement about to run.
-    void loadSession();
-    // Writes the session back to the handle.
-    void saveSession();
 
     // The statement's translation, from the cache when the same text ran before.
     std::shared_ptr<const Translation> translation(const QString& sql);
@@ -50,11 +39,17 @@ private:
     QSet<QString> schemas() const;
 };
 
-// The handle's state, installing the dialect on the handle first when it is not there yet.
+// This copy's state for the handle, installing the dialect on the handle first when no copy
+// has installed it yet.
 HandleState& dialectFor(sqlite3* handle);
 
+// The handle's session as stored in its TEMP table, with SYSDATE fixed at the time of reading.
+SessionState loadSession(sqlite3* handle);
+// Stores the session in the handle's TEMP table.
+void saveSession(sqlite3* handle, const SessionState& session);
+
 // Registers the dialect's SQL functions (and the packaged functions) on the handle.
-void registerSqlFunctions(HandleState& state);
+void registerSqlFunctions(sqlite3* handle);
 
 // Runs SQL that returns no rows, raising the server's error on failure.
 void executeSql(sqlite3* handle, const char* sql);

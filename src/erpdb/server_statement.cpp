@@ -109,13 +109,8 @@ protected:
         }
     }
 
-    // Fixes the session's state and SYSDATE for the statement about to run.
-    HandleState& startStatement()
-    {
-        HandleState& state = dialectFor(m_handle);
-        state.loadSession();
-        return state;
-    }
+    // The session as the statement about to run finds it.
+    SessionState startStatement() { return loadSession(m_handle); }
 
     sqlite3* m_handle;
     std::shared_ptr<const Translation> m_translation;
@@ -137,7 +132,6 @@ public:
     void execute() override
     {
         requireAllBound();
-        startStatement();
         bindSlots(m_statement.get());
         m_onRow = false;
         m_pending = false;
@@ -233,12 +227,12 @@ public:
     void execute() override
     {
         requireAllBound();
-        HandleState& state = startStatement();
+        SessionState session = startStatement();
         m_rowsAffected = 0;
         m_ownTransaction = sqlite3_get_autocommit(m_handle) != 0;
         executeSql(m_handle, m_ownTransaction ? "BEGIN" : "SAVEPOINT erp_block");
         try {
-            runSteps(state, m_translation->steps);
+            runSteps(session, m_translation->steps);
             executeSql(m_handle, m_ownTransaction ? "COMMIT" : "RELEASE erp_block");
         } catch (...) {
             undo();
@@ -298,7 +292,7 @@ private:
         m_ownTransaction = true;
     }
 
-    void runSteps(HandleState& state, const std::vector<std::shared_ptr<BlockStep>>& steps)
+    void runSteps(SessionState& session, const std::vector<std::shared_ptr<BlockStep>>& steps)
     {
         for (const auto& step : steps) {
             switch (step->kind) {
@@ -315,16 +309,16 @@ private:
                 m_rowsAffected += sqlite3_changes64(m_handle);
                 break;
             case BlockStep::Kind::Call:
-                call(state, *step);
+                call(session, *step);
                 break;
             case BlockStep::Kind::CursorLoop:
-                loop(state, *step);
+                loop(session, *step);
                 break;
             }
         }
     }
 
-    void call(HandleState& state, const BlockStep& step)
+    void call(SessionState& session, const BlockStep& step)
     {
         std::vector<Value> arguments;
         if (!step.argumentsSql.isEmpty()) {
@@ -339,14 +333,14 @@ private:
                 arguments.push_back(columnValue(statement, i));
             sqlite3_reset(statement);
         }
-        const SessionState before = state.session;
-        RoutineContext context { m_handle, state.session };
+        const SessionState before = session;
+        RoutineContext context { m_handle, session };
         step.routine->body(context, arguments);
-        if (!state.session.sameSession(before))
-            state.saveSession();
+        if (!session.sameSession(before))
+            saveSession(m_handle, session);
     }
 
-    void loop(HandleState& state, const BlockStep& step)
+    void loop(SessionState& session, const BlockStep& step)
     {
         // The rows are read first, so that the loop's statements cannot change what it visits.
         sqlite3_stmt* statement = prepared(step);
@@ -381,7 +375,7 @@ private:
         for (const auto& row : rows) {
             for (size_t i = 0; i < row.size(); ++i)
                 m_values[size_t(step.loopSlots[i].second)] = row[i];
-            runSteps(state, step.body);
+            runSteps(session, step.body);
         }
     }
 
@@ -396,7 +390,7 @@ public:
     void execute() override
     {
         requireAllBound();
-        HandleState& state = startStatement();
+        SessionState session = startStatement();
         QString password = m_translation->rolePassword;
         if (m_translation->rolePasswordSlot >= 0) {
             const Value& bound = *m_values[size_t(m_translation->rolePasswordSlot)];
@@ -412,8 +406,8 @@ public:
         case RolePasswordCheck::Accepted:
             break;
         }
-        state.session.enabledRole = role;
-        state.saveSession();
+        session.enabledRole = role;
+        saveSession(m_handle, session);
     }
 };
 

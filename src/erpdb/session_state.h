@@ -17,7 +17,7 @@ public:
     QString enabledRole; // the role enabled by SET ROLE, empty when none
     double clockOffsetDays = 0; // this session's shift of SYSDATE
     double databaseClockOffsetDays = 0; // the database-wide shift of SYSDATE
-    double statementTime = 0; // SYSDATE of the statement being run
+    double statementTime = 0; // SYSDATE as read with the session, for the statement being run
 
     // The server's clock now: the local clock shifted by both offsets.
     double serverNow() const;

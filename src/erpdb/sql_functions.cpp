@@ -93,19 +93,32 @@ int wholeArgument(sqlite3_value* value)
     return number ? int(std::trunc(*number)) : 0;
 }
 
-HandleState& stateOf(sqlite3_context* context)
+void deleteSession(void* session)
 {
-    return *static_cast<HandleState*>(sqlite3_user_data(context));
+    delete static_cast<SessionState*>(session);
+}
+
+// The session as the statement being run sees it. It is read from the handle once per call
+// site and statement run (kept as the auxiliary data of the constant first argument, which
+// the translator adds), so that every row sees one SYSDATE and one company.
+SessionState sessionOf(sqlite3_context* context)
+{
+    if (const auto* cached = static_cast<const SessionState*>(sqlite3_get_auxdata(context, 0)))
+        return *cached;
+    SessionState session = loadSession(sqlite3_context_db_handle(context));
+    // SQLite may drop the copy at once; this call works on its own.
+    sqlite3_set_auxdata(context, 0, std::make_unique<SessionState>(session).release(), deleteSession);
+    return session;
 }
 
 void sysdateFunction(sqlite3_context* context, int, sqlite3_value**)
 {
-    sqlite3_result_double(context, stateOf(context).session.statementTime);
+    sqlite3_result_double(context, sessionOf(context).statementTime);
 }
 
 void userFunction(sqlite3_context* context, int, sqlite3_value**)
 {
-    setTextResult(context, stateOf(context).session.user);
+    setTextResult(context, sessionOf(context).user);
 }
 
 bool decodeMatches(sqlite3_value* expression, sqlite3_value* search)
@@ -500,16 +513,18 @@ void lastDayFunction(sqlite3_context* context, int, sqlite3_value** values)
 
 void routineFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
-    const auto* binding = static_cast<const HandleState::RoutineBinding*>(sqlite3_user_data(context));
-    const Routine& routine = *binding->routine;
-    if (count < routine.minimumArguments || count > routine.maximumArguments)
+    const Routine& routine = *static_cast<const Routine*>(sqlite3_user_data(context));
+    // The first argument is the translator's constant that keeps the session for the call site.
+    const int given = count - 1;
+    if (given < routine.minimumArguments || given > routine.maximumArguments)
         throw ServerError(6553,
             QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(routine.name));
     std::vector<Value> arguments;
-    arguments.reserve(size_t(count));
-    for (int i = 0; i < count; ++i)
+    arguments.reserve(size_t(given));
+    for (int i = 1; i < count; ++i)
         arguments.push_back(valueOf(values[i]));
-    RoutineContext routineContext { binding->state->handle, binding->state->session };
+    SessionState session = sessionOf(context);
+    RoutineContext routineContext { sqlite3_context_db_handle(context), session };
     setResult(context, routine.body(routineContext, arguments));
 }
 
@@ -522,11 +537,11 @@ struct FunctionEntry {
 
 } // namespace
 
-void registerSqlFunctions(HandleState& state)
+void registerSqlFunctions(sqlite3* handle)
 {
     static const FunctionEntry functions[] = {
-        { "erp_sysdate", 0, guarded<sysdateFunction>, false },
-        { "erp_user", 0, guarded<userFunction>, false },
+        { "erp_sysdate", 1, guarded<sysdateFunction>, false },
+        { "erp_user", 1, guarded<userFunction>, false },
         { "erp_decode", -1, guarded<decodeFunction>, true },
         { "erp_nvl2", 3, guarded<nvl2Function>, true },
         { "erp_concat", -1, guarded<concatFunction>, true },
@@ -564,17 +579,16 @@ void registerSqlFunctions(HandleState& state)
     };
     for (const FunctionEntry& entry : functions) {
         const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(state.handle, entry.name, entry.arguments, flags, &state, entry.function,
-            nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(
+            handle, entry.name, entry.arguments, flags, nullptr, entry.function, nullptr, nullptr, nullptr);
     }
+    // The routines live as long as the program: every copy of this library keeps its own list.
     for (const Routine& routine : routines()) {
         if (routine.kind != Routine::Kind::Function)
             continue;
-        state.routineBindings.push_back(
-            std::make_unique<HandleState::RoutineBinding>(HandleState::RoutineBinding { &state, &routine }));
         const QByteArray name = SqlTranslator::sqliteFunctionName(routine).toUtf8();
-        sqlite3_create_function_v2(state.handle, name.constData(), -1, SQLITE_UTF8,
-            state.routineBindings.back().get(), guarded<routineFunction>, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(handle, name.constData(), -1, SQLITE_UTF8, const_cast<Routine*>(&routine),
+            guarded<routineFunction>, nullptr, nullptr, nullptr);
     }
 }
 

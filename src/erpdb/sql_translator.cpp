@@ -263,11 +263,14 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
     const int close = closing(open);
     const QString inner = renderLevel(open + 1, close, nullptr);
     QString name;
+    QString arguments = inner;
     ColumnType hint = ColumnType::Unknown;
     if (const Routine* routine = findRoutine(chain.fullName())) {
         if (routine->kind != Routine::Kind::Function)
             throw ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
         name = SqlTranslator::sqliteFunctionName(*routine);
+        // The leading constant keeps the session for the call site (see sql_functions.cpp).
+        arguments = inner.isEmpty() ? QStringLiteral("0") : QStringLiteral("0, ") + inner;
     } else if (chain.parts.size() == 1 && !chain.quoted[0]) {
         const QString upper = chain.part(0);
         if (upper == u"TRIM") {
@@ -285,7 +288,7 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
             written << chain.written(i);
         name = written.join(u'.');
     }
-    Item item = operandItem(name + u'(' + inner + u')', sourceText(begin, close + 1));
+    Item item = operandItem(name + u'(' + arguments + u')', sourceText(begin, close + 1));
     item.hint = hint;
     next = close + 1;
     // An analytic function and its window are one operand.
@@ -305,7 +308,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
         if (const Routine* routine = findRoutine(chain.fullName())) {
             if (routine->kind != Routine::Kind::Function)
                 throw ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
-            return operandItem(SqlTranslator::sqliteFunctionName(*routine) + QStringLiteral("()"), heading);
+            return operandItem(SqlTranslator::sqliteFunctionName(*routine) + QStringLiteral("(0)"), heading);
         }
     }
     if (chain.parts.size() == 2 && !chain.quoted[0] && !chain.star) {
@@ -385,14 +388,14 @@ std::vector<Item> Context::readItems(int begin, int end)
                     continue;
                 }
                 if (word == u"SYSDATE" && !call) {
-                    Item item = operandItem(QStringLiteral("erp_sysdate()"), word);
+                    Item item = operandItem(QStringLiteral("erp_sysdate(0)"), word);
                     item.hint = ColumnType::Date;
                     items.push_back(item);
                     ++i;
                     continue;
                 }
                 if (word == u"USER" && !call) {
-                    items.push_back(operandItem(QStringLiteral("erp_user()"), word));
+                    items.push_back(operandItem(QStringLiteral("erp_user(0)"), word));
                     ++i;
                     continue;
                 }
