@@ -2,6 +2,7 @@
 
 #include "controls/NumEdit.h"
 #include "report/document.h"
+#include "report/generator.h"
 #include "report/page_viewer.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -18,10 +20,12 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -292,6 +296,44 @@ void TF_Preview::Execute(report::Document& document, std::function<void()> print
     ppViewer1->setDocument(&document);
     setWindowState(windowState() | Qt::WindowMaximized);
     ui::ModalSeam::exec(*this);
+}
+
+void TF_Preview::Execute(report::Report& report)
+{
+    report::Document screenPages;
+    std::unique_ptr<report::Generator> generator;
+    // The pages are laid out a slice at a time from the event loop, so that the first page shows
+    // at once and the window answers while the rest are generated. A failure stops the run and
+    // goes to the application's handler; the window stays open with the pages so far.
+    QTimer slices;
+    slices.setInterval(0);
+    connect(&slices, &QTimer::timeout, this, [&] {
+        ui::guard([&] {
+            QElapsedTimer elapsed;
+            elapsed.start();
+            try {
+                while (elapsed.elapsed() < 40)
+                    if (!generator->step()) {
+                        slices.stop();
+                        return;
+                    }
+            } catch (...) {
+                slices.stop();
+                throw;
+            }
+        });
+    });
+    Execute(screenPages, [&] {
+        // A fresh run each time: the report is generated again from its first record.
+        slices.stop();
+        generator = std::make_unique<report::Generator>(report);
+        generator->setDocument(&screenPages);
+        if (generator->step())
+            slices.start();
+    });
+    slices.stop();
+    ppViewer1->setProducer({});
+    ppViewer1->setDocument(nullptr);
 }
 
 void TF_Preview::showEvent(QShowEvent* event)

@@ -15,6 +15,7 @@ class TNumEdit;
 namespace report {
 class Document;
 class PageViewer;
+class Report;
 } // namespace report
 
 // The report preview: a maximised modal window that shows a generated report page by page, with
@@ -32,6 +33,9 @@ public:
     // given, generates the report again into DOCUMENT; it runs the first time the page field
     // takes the focus after the window is shown. The window owns neither.
     void Execute(report::Document& document, std::function<void()> printToDevices = {});
+    // Shows REPORT, prepared by the caller (its data open), generated for the screen when the page
+    // field first takes the focus; the pages appear while the rest are laid out.
+    void Execute(report::Report& report);
 
     // Handlers, bound when the window is created.
     void FormShow();

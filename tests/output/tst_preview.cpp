@@ -1,8 +1,10 @@
 #include "output/U_Preview.h"
 
 #include "controls/NumEdit.h"
+#include "report/data_pipeline.h"
 #include "report/document.h"
 #include "report/page_viewer.h"
+#include "report/report_design.h"
 #include "test_locale.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
@@ -91,6 +93,7 @@ private slots:
     void shouldGenerateAgainOnlyOnFirstEntryIntoPageField();
     void shouldReportPageNumberThatIsNotAnInteger();
     void shouldCloseWithEscape();
+    void shouldGenerateReportIntoViewerWhileShown();
 };
 
 void TestPreview::shouldOpenOnFirstPageWithPageFieldFocused()
@@ -338,6 +341,45 @@ void TestPreview::shouldCloseWithEscape()
 
     QVERIFY(!preview.isVisible());
     QCOMPARE(finished.count(), 1);
+}
+
+void TestPreview::shouldGenerateReportIntoViewerWhileShown()
+{
+    // Given a report of 400 numbered rows, 10 mm each: several pages
+    report::MemoryPipeline rows({ QStringLiteral("N") });
+    for (int n = 1; n <= 400; ++n)
+        rows.appendRow({ n });
+    report::Report design(&rows);
+    design.detail().setHeight(10);
+    design.detail().add<report::DataField>(QRectF(0, 0, 40, 5), QStringLiteral("N"));
+
+    // When the preview runs it and the user goes to the last page
+    TF_Preview preview;
+    QString finishedStatus;
+    QString lastPageField;
+    int pageCount = 0;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        dialog.show();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return 0;
+        if (!QTest::qWaitFor([&] { return preview.L_Status->text().contains(QStringLiteral(" de ")); }))
+            return 0;
+        finishedStatus = preview.L_Status->text();
+        pageCount = preview.ppViewer1->pageCount();
+        QTest::keyClick(preview.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        lastPageField = preview.NumEdit1->text();
+        QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
+        return 0;
+    });
+    preview.Execute(design);
+    ui::ModalSeam::setHandler({});
+
+    // Then every page was generated and the last one shown
+    QVERIFY(pageCount > 10);
+    QCOMPARE(finishedStatus, QStringLiteral("Página 1 de %1").arg(pageCount));
+    QCOMPARE(lastPageField, QString::number(pageCount));
+    QVERIFY(!preview.isVisible());
+    QCOMPARE(preview.ppViewer1->document(), nullptr);
 }
 
 QTEST_MAIN(TestPreview)
