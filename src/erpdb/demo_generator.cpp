@@ -297,7 +297,7 @@ const Product products[] = {
     { u"120", 7, u"DIANTEIRO BOVINO", u"UN", 15.80, 57 },
     { u"130", 8, u"BUCHO BOVINO CRU", u"KG", 6.90, 1 },
     { u"2005", 9, u"RETALHO BOVINO INDUSTRIAL", u"CX", 12.30, 25 },
-    { u"SEBO-B", 10, u"SEBO BRANQUEADO (REPROCESSO)", u"KG", 6.20, 1 },
+    { u"2010", 10, u"SEBO BRANQUEADO (REPROCESSO)", u"KG", 6.20, 1 },
     { u"140", 11, u"SAL GROSSO PARA COURO", u"SC", 1.15, 25 },
 };
 
@@ -306,7 +306,7 @@ const char16_t* const firstNames[] = { u"João", u"José", u"Antônio", u"Sebast
     u"Otávio", u"Sérgio", u"Vânia", u"Benedito", u"Lúcia", u"André", u"Fábio", u"Irineu", u"Rogério" };
 const char16_t* const lastNames[] = { u"da Silva", u"Gonçalves", u"Araújo", u"Magalhães", u"Conceição",
     u"Assunção", u"Simões", u"Brandão", u"Guimarães", u"Ribeiro", u"Falcão", u"Patrício", u"Damásio",
-    u"Lourenço", u"Antunes", u"Müller", u"Peçanha", u"Estêvão", u"Romão", u"Cardoso" };
+    u"Lourenço", u"Antunes", u"Müller", u"Peçanha", u"Estêvão", u"Romão", u"Cardoso", u"D'Ávila" };
 const char16_t* const farmNames[] = { u"Fazenda Santa Luzia", u"Fazenda São Jorge",
     u"Agropecuária Três Irmãos", u"Fazenda Boa Esperança", u"Estância Água Limpa", u"Fazenda Paraíso",
     u"Agropecuária Cachoeirão", u"Fazenda Ribeirão Bonito", u"Fazenda Pé de Serra", u"Sítio Ipê Amarelo" };

@@ -136,6 +136,8 @@ private slots:
         QTest::newRow("suppliers whose postal code is unknown")
             << R"(SELECT COUNT(*) FROM "KELVO_MAT.FORNECEDOR" F WHERE F.CEP IS NOT NULL
                   AND NOT EXISTS (SELECT 1 FROM "KELVO_FIN.CEP" C WHERE C.CEP = F.CEP))";
+        QTest::newRow("a name with a single quote")
+            << R"(SELECT COUNT(*) FROM "KELVO_MAT.FORNECEDOR" WHERE RAZAO_SOCIAL LIKE '%''%')";
         QTest::newRow("names with accents")
             << R"(SELECT COUNT(*) FROM "KELVO_MAT.FORNECEDOR" WHERE RAZAO_SOCIAL GLOB '*[ãâáàçéêíóôõúü]*')";
         for (const auto& [name, condition] : std::initializer_list<std::pair<const char*, const char*>> {
