@@ -12,6 +12,16 @@ namespace erpdb {
 // Creates the ERP's schemas (KELVO, KELVO_FIS, KELVO_PEC, KELVO_MAT, KELVO_FIN, KELVO_VEN,
 // KELVO_PCP): tables, views and indexes, plus the error texts the server's messages come from.
 // Schema-qualified objects are stored under their full quoted name ("KELVO_PEC.LOTE_ABATE").
+//
+// The report views agree with the tables the synthetic queries read:
+// - KELVO_PEC.V_RELACAO_ABATE_ANALITICO: one row per slaughter lot, weighing class and settlement
+//   that is not cancelled; QUANTIDADE counts the heads priced on the order's basis (live or dead
+//   weight), PESO is the dead weight, TOTAL the settlement's total apportioned by nominal value,
+//   PRAZO the order's average term. DATA_ABATE is the order's slaughter day (no time of day).
+// - KELVO_PEC.V_RELACAO_MATPRIMA_ANALITICO and KELVO_PEC.V_RELACAO_MATERIAPRIMA: one row per item
+//   of a receipt that is not cancelled; VALOR_TOTAL = VALOR_UNITARIO * PESO_NOTA; PRAZO_MEDIO is
+//   the average of the receipt's titles (it may be fractional).
+// Only keys are declared NOT NULL, so that tests may insert just the columns they need.
 void createErpSchema(sqlite3* handle);
 
 // What a new demo database lets in with.
