@@ -142,7 +142,11 @@ public:
             m_pending = result == SQLITE_ROW;
             return;
         }
-        while (result == SQLITE_ROW && sqlite3_step(m_statement.get()) == SQLITE_ROW) { }
+        int last = result;
+        while (last == SQLITE_ROW)
+            last = sqlite3_step(m_statement.get());
+        if (last != SQLITE_DONE)
+            fail();
         m_rowsAffected = sqlite3_changes64(m_handle);
         sqlite3_reset(m_statement.get());
         if (m_translation->changesSchema)

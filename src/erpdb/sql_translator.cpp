@@ -425,6 +425,27 @@ std::vector<Item> Context::readItems(int begin, int end)
                     ++i;
                     continue;
                 }
+                if (word == u"CASE") {
+                    // A CASE expression is one operand, so that it can stand beside / and ||.
+                    int depth = 0;
+                    int close = i;
+                    for (; close < end; ++close) {
+                        if (at(close).isSymbol(u"(")) {
+                            close = closing(close);
+                        } else if (at(close).isWord(u"CASE")) {
+                            ++depth;
+                        } else if (at(close).isWord(u"END") && --depth == 0) {
+                            break;
+                        }
+                    }
+                    if (close >= end)
+                        throw ServerError(905, QStringLiteral("missing keyword"));
+                    items.push_back(operandItem(
+                        QStringLiteral("CASE ") + renderLevel(i + 1, close, nullptr) + QStringLiteral(" END"),
+                        sourceText(i, close + 1)));
+                    i = close + 1;
+                    continue;
+                }
                 if (keywords().contains(word)) {
                     items.push_back(keywordItem(word));
                     ++i;

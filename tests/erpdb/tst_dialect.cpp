@@ -121,6 +121,41 @@ private slots:
         row("to_char of a number with a model", "select to_char(1234.5, 'FM999G990D00') from dual",
             "1,234.50");
         row("mod", "select mod(7, 3) from dual", "1");
+        row("union ordered by position",
+            "select u from (select razao_social u, 1 ordem from kelvo_fis.empresa "
+            "union select '<Todos>', 0 from dual order by 2, 1)",
+            "<Todos>");
+        row("exists",
+            "select count(*) from dual where exists (select 1 from kelvo_fis.empresa where grupo = 'B')",
+            "1");
+        row("in a subquery",
+            "select count(*) from kelvo_fis.empresa where codigo_empresa in (select codigo_empresa from "
+            "kelvo_fis.empresa where grupo = 'A')",
+            "2");
+        row("period filter to the end of the day",
+            "select count(*) from kelvo_fis.empresa where data between DATE '2024-03-01' and DATE "
+            "'2024-03-04' + "
+            "0.99999",
+            "1");
+        row("not like and is not null",
+            "select count(*) from kelvo_fis.empresa where razao_social not like 'N%' and razao_social is not "
+            "null",
+            "2");
+        row("rounded average of a division of sums",
+            "select round(sum(valor) / sum(codigo_empresa) * 100, 1) from "
+            "kelvo_fis.empresa where valor is not null",
+            "750");
+        row("text of a bound period",
+            "select to_char(DATE '2024-03-01', 'DD/MM/YYYY') || ' a ' || "
+            "to_char(DATE '2024-03-31', 'DD/MM/YYYY') from dual",
+            "01/03/2024 a 31/03/2024");
+        row("case inside a concatenation", "select 'x' || case when 1 = 1 then 'y' end || 'z' from dual",
+            "xyz");
+        row("division by a case", "select 10 / case when 1 = 1 then 4 end from dual", "2.5");
+        row("left join",
+            "select count(*) from kelvo_fis.empresa a left join kelvo_fis.empresa b on b.codigo_empresa = "
+            "a.codigo_empresa + 10",
+            "4");
     }
 
     void shouldEvaluateTheServersConstructs()

@@ -23,6 +23,26 @@ private slots:
         QVERIFY(erpdb::isNull(db.scalar(QStringLiteral("select kelvo.pkg_kelvo.get_empresa from dual"))));
     }
 
+    void shouldSeeTheCompanySetSinceTheLastRunOfAPreparedQuery()
+    {
+        MemoryDatabase db;
+        auto query
+            = db.connection->prepare(QStringLiteral("select kelvo.pkg_kelvo.get_empresa, sysdate from dual"));
+        auto set
+            = db.connection->prepare(QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;"));
+        for (const double company : { 1.0, 2.0 }) {
+            set->bind(QStringLiteral("empresa"), company);
+            set->execute();
+            query->execute();
+            QVERIFY(query->next());
+            QCOMPARE(text(query->value(0)), QString::number(company));
+        }
+        db.connection->setServerClockOffset(10);
+        query->execute();
+        QVERIFY(query->next());
+        QVERIFY(std::get<double>(query->value(1)) > erpdb::localNow() + 9);
+    }
+
     void shouldShareTheSessionWithEveryConnectionOnTheHandle()
     {
         // Given a host that logged in and set the company and the formats
