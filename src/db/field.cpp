@@ -37,9 +37,17 @@ Field::Field(
 {
 }
 
+int Field::column() const
+{
+    if (m_index >= 0)
+        return m_index;
+    m_dataSet.checkActive();
+    throw Error(describe() + QStringLiteral(" not found"));
+}
+
 CellView Field::cell() const
 {
-    return m_dataSet.currentCell(m_index);
+    return m_dataSet.currentCell(column());
 }
 
 QString Field::describe() const
@@ -158,7 +166,7 @@ void Field::setAsString(const QString& value)
     switch (m_type) {
     case FieldType::String:
     case FieldType::Unknown:
-        m_dataSet.setBufferValue(m_index, m_size > 0 ? value.left(m_size) : value);
+        m_dataSet.setBufferValue(column(), m_size > 0 ? value.left(m_size) : value);
         return;
     case FieldType::Float:
     case FieldType::Integer: {
@@ -180,11 +188,11 @@ void Field::setAsString(const QString& value)
         const std::optional<double> days = stringToDateTime(value);
         if (!days)
             throw Error(QStringLiteral("'%1' is not a valid date and time").arg(value));
-        m_dataSet.setBufferValue(m_index, *days);
+        m_dataSet.setBufferValue(column(), *days);
         return;
     }
     case FieldType::Blob:
-        m_dataSet.setBufferValue(m_index, value.toUtf8());
+        m_dataSet.setBufferValue(column(), value.toUtf8());
         return;
     }
 }
@@ -196,12 +204,12 @@ void Field::setAsFloat(double value)
         setAsString(floatToString(value));
         return;
     case FieldType::Integer:
-        m_dataSet.setBufferValue(m_index, std::nearbyint(value));
+        m_dataSet.setBufferValue(column(), std::nearbyint(value));
         return;
     case FieldType::Blob:
         throw Error(describe() + QStringLiteral(" holds a blob, not a number"));
     default:
-        m_dataSet.setBufferValue(m_index, value);
+        m_dataSet.setBufferValue(column(), value);
         return;
     }
 }
@@ -238,7 +246,7 @@ void Field::setValue(const QVariant& value)
         return;
     case QMetaType::QByteArray:
         if (m_type == FieldType::Blob || m_type == FieldType::Unknown)
-            m_dataSet.setBufferValue(m_index, value.toByteArray());
+            m_dataSet.setBufferValue(column(), value.toByteArray());
         else
             setAsString(QString::fromUtf8(value.toByteArray()));
         return;
@@ -256,7 +264,7 @@ void Field::setValue(const QVariant& value)
 
 void Field::Clear()
 {
-    m_dataSet.setBufferValue(m_index, std::monostate());
+    m_dataSet.setBufferValue(column(), std::monostate());
 }
 
 } // namespace db

@@ -26,8 +26,10 @@ struct FieldDeclaration {
 // fields as dateTimeToString() writes them.
 QString displayTextOf(FieldType type, const CellView& cell);
 
-// One column of an open dataset, read on its current record. Owned by the dataset; valid until
-// the dataset closes.
+// One column of an open dataset, read on its current record. Owned by the dataset, and kept for
+// its whole life: after a reopen, a field of the same name is the same object again. While the
+// dataset is closed, or when the reopened statement no longer has the column, using it raises
+// db::Error.
 class Field {
 public:
     Field(const Field&) = delete;
@@ -35,6 +37,7 @@ public:
 
     const QString& FieldName() const { return m_name; }
     FieldType DataType() const { return m_type; }
+    // The column's position; -1 while the field is not part of the open dataset.
     int Index() const { return m_index; }
     int Size() const { return m_size; }
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
@@ -72,6 +75,7 @@ private:
         int size);
 
     CellView cell() const;
+    int column() const;
     QString describe() const;
 
     Query& m_dataSet;

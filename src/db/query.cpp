@@ -178,6 +178,8 @@ void Query::Close()
 void Query::clearData()
 {
     m_state = DataSetState::Inactive;
+    for (Field* field : m_fields)
+        field->m_index = -1;
     m_fields.clear();
     m_fieldIndex.clear();
     m_store.reset(0);
@@ -223,13 +225,28 @@ void Query::createFields(const erpdb::Statement& statement)
             }
         }
         m_fieldIndex.insert(name.toUpper(), column);
-        m_fields.push_back(std::unique_ptr<Field>(new Field(*this, column, name, type, label, size)));
+        // A field of the same name from an earlier open is the same field again, so that code
+        // holding on to it across a close and reopen reads the new rows.
+        auto earlier = std::find_if(m_allFields.begin(), m_allFields.end(), [&](const auto& field) {
+            return field->m_index < 0 && field->m_name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (earlier == m_allFields.end()) {
+            m_allFields.push_back(std::unique_ptr<Field>(new Field(*this, column, name, type, label, size)));
+            earlier = m_allFields.end() - 1;
+        }
+        Field& field = **earlier;
+        field.m_index = column;
+        field.m_name = name;
+        field.m_type = type;
+        field.m_displayLabel = label;
+        field.m_size = size;
+        m_fields.push_back(&field);
     }
 }
 
 void Query::inferFieldTypes()
 {
-    for (const auto& field : m_fields) {
+    for (Field* field : m_fields) {
         if (field->m_type != FieldType::Unknown)
             continue;
         for (int row : m_order) {
@@ -254,7 +271,7 @@ Field& Query::Fields(int index) const
 Field* Query::FindField(QStringView name) const
 {
     const auto found = m_fieldIndex.constFind(name.toString().toUpper());
-    return found == m_fieldIndex.constEnd() ? nullptr : m_fields[*found].get();
+    return found == m_fieldIndex.constEnd() ? nullptr : m_fields[*found];
 }
 
 Field& Query::FieldByName(QStringView name) const

@@ -216,7 +216,8 @@ private:
     QStringList m_sql;
     std::vector<std::unique_ptr<Param>> m_params;
     std::vector<FieldDeclaration> m_declarations;
-    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<std::unique_ptr<Field>> m_allFields; // every field the dataset has had
+    std::vector<Field*> m_fields; // those of the open dataset, in column order
     QHash<QString, int> m_fieldIndex; // upper-case name -> index
     RecordStore m_store;
     std::vector<int> m_order; // store row ids in dataset order

@@ -274,6 +274,18 @@ private slots:
         query.Close();
         QVERIFY(query.Eof());
         QVERIFY_THROWS_EXCEPTION(db::Error, query.FieldByName(u"NOME"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, nome.AsString());
+
+        // A field held across a reopen reads the new rows, wherever its column now stands.
+        query.setSQL({ u"SELECT CODIGO, NOME FROM EMPRESA ORDER BY CODIGO DESC"_s });
+        query.Open();
+        QCOMPARE(&query.FieldByName(u"nome"), &nome);
+        QCOMPARE(nome.Index(), 1);
+        QCOMPARE(nome.AsString(), u"Gama"_s);
+        query.setSQL({ u"SELECT CODIGO FROM EMPRESA"_s });
+        query.Open();
+        QCOMPARE(nome.Index(), -1);
+        QVERIFY_THROWS_EXCEPTION(db::Error, nome.AsString());
     }
 
     void shouldRefuseEditsWithoutCachedUpdates()
