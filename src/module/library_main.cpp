@@ -1,5 +1,7 @@
 // The module's library: its load and unload hooks and its three exports.
 
+#include "module/DBSync.h"
+#include "module/ExibirJanela.h"
 #include "module/module_application.h"
 #include "module/unit_sections.h"
 
@@ -36,6 +38,13 @@ __attribute__((destructor)) void libraryUnloaded()
 }
 
 } // namespace
+
+MP_EXPORT void DBSync(void* /*ignored*/, sqlite3* handle, void* /*ignored*/) { module::DBSync(handle); }
+
+MP_EXPORT void Ex_F_RReportingMateriaPrima(void* /*ignored*/, unsigned char modal)
+{
+    module::Ex_F_RReportingMateriaPrima(modal != 0);
+}
 
 MP_EXPORT void LibExit()
 {

@@ -1,5 +1,7 @@
 #include "module/module_application.h"
 
+#include "data/U_Datamodule_Library.h"
+#include "db/deployment_settings.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/short_date_format.h"
@@ -95,7 +97,12 @@ std::vector<ModuleApplication::ObjectSlot> ModuleApplication::moduleObjects()
         { QStringLiteral("F_PesquisaGlobal2"), {} },
         { QStringLiteral("F_PesquisaGlobal5"), {} },
         { QStringLiteral("F_Erro"), {} },
-        { QStringLiteral("DataModule_Library"), {} },
+        { QStringLiteral("DataModule_Library"),
+            [] {
+                auto dataModule = std::make_unique<data::TDataModule_Library>(db::DeploymentSettings::load());
+                DataModule_Library = dataModule.get();
+                return std::unique_ptr<QObject>(std::move(dataModule));
+            } },
     };
 }
 
