@@ -249,32 +249,52 @@ bool TNumEdit::event(QEvent* event)
 
 void TNumEdit::keyPressEvent(QKeyEvent* event)
 {
-    const QChar character = characterOf(*event);
+    int key = event->key();
+    emit OnKeyDown(this, key, event->modifiers());
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    QChar character = characterOf(*event);
     if (character.isNull() || isReadOnly()) {
         QLineEdit::keyPressEvent(event);
         return;
     }
+    emit OnKeyPress(this, character);
     m_pendingCharacter = character;
-    CheckKey();
+    if (!m_pendingCharacter.isNull())
+        CheckKey();
     if (m_pendingCharacter == minusSign)
         ToggleSign();
     if (!m_pendingCharacter.isNull() && m_pendingCharacter == separator())
         HandleDecimalKey();
     if (!m_pendingCharacter.isNull())
         LimitDecimals();
-    deliverPendingCharacter(event);
+    deliverPendingCharacter();
     event->accept();
 }
 
-void TNumEdit::deliverPendingCharacter(QKeyEvent* event)
+void TNumEdit::deliverPendingCharacter()
 {
     const QChar character = m_pendingCharacter;
     m_pendingCharacter = QChar();
-    if (character.isNull())
+    switch (character.unicode()) {
+    case 0:
         return;
-    if (isClipboardOrBackspace(character)) {
-        QLineEdit::keyPressEvent(event);
+    case ctrlC:
+        copy();
         return;
+    case backspaceCode:
+        backspace();
+        return;
+    case ctrlV:
+        paste();
+        return;
+    case ctrlX:
+        cut();
+        return;
+    default:
+        break;
     }
     // The edit does not scroll sideways: a character that would not fit in view is not taken.
     QString result = text();

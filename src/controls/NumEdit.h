@@ -55,6 +55,12 @@ public:
     static QString NumberNotation(long double value, int decimals);
 
 signals:
+    // A key went down, before the field handles it; a receiver may set KEY to 0 to swallow it.
+    // Connect directly (the key is passed by reference).
+    void OnKeyDown(TNumEdit* sender, int& key, Qt::KeyboardModifiers shift);
+    // A character was typed, before the field filters it; a receiver may change it, or set it to
+    // 0 to cancel it.
+    void OnKeyPress(TNumEdit* sender, QChar& key);
     void OnEnter(TNumEdit* sender);
     // Only when the range check passed.
     void OnExit(TNumEdit* sender);
@@ -80,7 +86,7 @@ private:
     QPoint ComputeTextMargins() const;
 
     void Beep();
-    void deliverPendingCharacter(QKeyEvent* event);
+    void deliverPendingCharacter();
     bool selectionCoversText() const;
     bool fitsInView(const QString& shown) const;
     int selStart() const;

@@ -275,7 +275,9 @@ void TF_Preview::bindHandlers()
         SpeedButton6, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
     connect(NumEdit1, &TNumEdit::OnEnter, this, [this] { ui::guard([this] { NumEdit1Enter(); }); });
     connect(NumEdit1, &TNumEdit::OnExit, this, [this] { ui::guard([this] { NumEdit1Exit(); }); });
-    NumEdit1->installEventFilter(this);
+    connect(NumEdit1, &TNumEdit::OnKeyDown, this, [this](TNumEdit*, int& key, Qt::KeyboardModifiers shift) {
+        ui::guard([&] { NumEdit1KeyDown(key, shift); });
+    });
     connect(
         ppViewer1, &report::PageViewer::pageChanged, this, guarded(this, &TF_Preview::ppViewer1PageChange));
     connect(ppViewer1, &report::PageViewer::statusChanged, this,
@@ -383,16 +385,16 @@ void TF_Preview::NumEdit1Exit()
     ppViewer1->gotoPage(pageNumberOf(NumEdit1->Value()));
 }
 
-bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
+void TF_Preview::NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift)
 {
     QScrollBar* vertical = ppViewer1->verticalScrollBar();
     QScrollBar* horizontal = ppViewer1->horizontalScrollBar();
-    const bool exactlyCtrl = (modifiers & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    const bool exactlyCtrl = (shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         NumEdit1Exit();
-        return true;
+        break;
     case Qt::Key_PageUp:
         if (vertical->value() != 0) {
             vertical->setValue(vertical->value() - pageIncrements * vertical->singleStep());
@@ -400,7 +402,7 @@ bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
             ppViewer1->priorPage();
             vertical->setValue(ppViewer1->verticalBottom());
         }
-        return true;
+        break;
     case Qt::Key_PageDown:
         if (vertical->value() != ppViewer1->verticalBottom()) {
             vertical->setValue(vertical->value() + pageIncrements * vertical->singleStep());
@@ -408,44 +410,34 @@ bool TF_Preview::NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers)
             ppViewer1->nextPage();
             vertical->setValue(0);
         }
-        return true;
+        break;
     case Qt::Key_End:
         if (exactlyCtrl)
             ppViewer1->lastPage();
         else
             vertical->setValue(ppViewer1->verticalBottom());
-        return true;
+        break;
     case Qt::Key_Home:
         if (exactlyCtrl)
             ppViewer1->firstPage();
         else
             vertical->setValue(0);
-        return true;
+        break;
     case Qt::Key_Left:
         horizontal->setValue(horizontal->value() - horizontal->singleStep());
-        return true;
+        break;
     case Qt::Key_Up:
         vertical->setValue(vertical->value() - vertical->singleStep());
-        return true;
+        break;
     case Qt::Key_Right:
         horizontal->setValue(horizontal->value() + horizontal->singleStep());
-        return true;
+        break;
     case Qt::Key_Down:
         vertical->setValue(vertical->value() + vertical->singleStep());
-        return true;
+        break;
     default:
-        return false;
+        break;
     }
-}
-
-bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        ui::guard([&] { NumEdit1KeyDown(key->key(), key->modifiers()); });
-        // The field goes on to handle the key as well (it moves its caret, or refuses Enter).
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TF_Preview::ppViewer1PageChange()

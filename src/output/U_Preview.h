@@ -45,8 +45,8 @@ public:
     void SpeedButton6Click();
     void NumEdit1Enter();
     void NumEdit1Exit();
-    // Returns whether the key was one of the window's paging or scrolling keys.
-    bool NumEdit1KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Pages and scrolls the viewer; the field goes on to handle the key as well.
+    void NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift);
     void ppViewer1PageChange();
     void ppViewer1StatusChange();
     void AdrockComboBox1Change();
@@ -84,7 +84,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

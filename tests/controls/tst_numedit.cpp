@@ -52,6 +52,7 @@ private slots:
     void shouldFilterTypedKeys_data();
     void shouldFilterTypedKeys();
     void shouldNotDropDecimalOnBackspaceInFullDecimalPart();
+    void shouldLetKeyHandlersChangeOrSwallowKeysFirst();
 
     void shouldFailRangeCheckWhenMinimumAboveMaximum_data();
     void shouldFailRangeCheckWhenMinimumAboveMaximum();
@@ -174,6 +175,33 @@ void TestNumEdit::shouldNotDropDecimalOnBackspaceInFullDecimalPart()
     form.edit->setCursorPosition(3);
     QTest::keyClick(form.edit, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(form.edit->text(), QStringLiteral("1,25"));
+}
+
+void TestNumEdit::shouldLetKeyHandlersChangeOrSwallowKeysFirst()
+{
+    Form form;
+    QVERIFY(form.focusEdit());
+    form.edit->setText(QStringLiteral("1"));
+    form.edit->setCursorPosition(1);
+    QSignalSpy beeped(form.edit, &TNumEdit::beeped);
+    connect(form.edit, &TNumEdit::OnKeyDown, this, [](TNumEdit*, int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_F3)
+            key = 0;
+    });
+    connect(form.edit, &TNumEdit::OnKeyPress, this, [](TNumEdit*, QChar& key) {
+        if (key == u'a')
+            key = u'5'; // changed before the filter sees it
+        else if (key == u'x')
+            key = QChar(); // cancelled: no beep either
+    });
+
+    QTest::keyClick(form.edit, 'a');
+    QTest::keyClick(form.edit, 'x');
+    QTest::keyClick(form.edit, Qt::Key_F3);
+    QCOMPARE(form.edit->text(), QStringLiteral("15"));
+    QCOMPARE(beeped.count(), 0);
+    QTest::keyClick(form.edit, 'b');
+    QCOMPARE(beeped.count(), 1);
 }
 
 void TestNumEdit::shouldFailRangeCheckWhenMinimumAboveMaximum_data()
