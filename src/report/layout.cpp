@@ -88,8 +88,8 @@ int FieldSlots::slot(const QString& name)
 
 int FieldSlots::find(const QString& name) const { return m_slots.value(name.toUpper(), -1); }
 
-Record::Record(const FieldSlots* slots, DataPipeline* pipeline)
-    : m_slots(slots)
+Record::Record(const FieldSlots* fieldSlots, DataPipeline* pipeline)
+    : m_slots(fieldSlots)
     , m_pipeline(pipeline)
 {
 }

@@ -52,7 +52,7 @@ private:
 class Record {
 public:
     Record() = default;
-    Record(const FieldSlots* slots, DataPipeline* pipeline);
+    Record(const FieldSlots* fieldSlots, DataPipeline* pipeline);
 
     // Copies the pipeline's current values (null values past the end).
     void read();

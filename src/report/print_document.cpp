@@ -1,0 +1,112 @@
+#include "report/print_document.h"
+
+#include "report/archive.h"
+#include "report/document.h"
+#include "report/pdf_output.h"
+#include "report/text_runs.h"
+#include "ui/modal_seam.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+
+namespace report {
+
+QString defaultPdfFileName()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("Report.pdf"));
+}
+
+QString defaultArchiveFileName()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("ReportArchive.raf"));
+}
+
+namespace {
+
+    bool isArchiveName(const QString& fileName)
+    {
+        return fileName.endsWith(QStringLiteral(".raf"), Qt::CaseInsensitive);
+    }
+
+    void pageRange(const Document& document, const QPrinter& printer, int* first, int* last)
+    {
+        *first = 1;
+        *last = document.pageCount();
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            *first = std::max(1, printer.fromPage());
+            *last = std::min(document.pageCount(), printer.toPage() > 0 ? printer.toPage() : document.pageCount());
+        }
+    }
+
+} // namespace
+
+bool printDocument(const Document& document, QPrinter& printer, QString* errorString)
+{
+    int first = 0;
+    int last = 0;
+    pageRange(document, printer, &first, &last);
+    if (printer.outputFormat() == QPrinter::PdfFormat && isArchiveName(printer.outputFileName()))
+        return writeArchive(document, printer.outputFileName(), errorString, first, last);
+    if (first > last) {
+        if (errorString)
+            *errorString = QStringLiteral("No page to print");
+        return false;
+    }
+
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(document.page(first - 1).sizeMillimetres));
+    // Devices that cannot print copies themselves get the pages again.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (errorString)
+            *errorString = QStringLiteral("The printer could not be started");
+        return false;
+    }
+    TextRuns runs(printer.resolution() / 25.4);
+    bool firstPage = true;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int index = first; index <= last; ++index) {
+            const Page& page = document.page(index - 1);
+            if (!firstPage) {
+                printer.setPageLayout(pageLayoutFor(page.sizeMillimetres));
+                if (!printer.newPage()) {
+                    if (errorString)
+                        *errorString = QStringLiteral("The printer refused a new page");
+                    return false;
+                }
+            }
+            firstPage = false;
+            drawPage(page, painter, printer.resolution() / 25.4, runs);
+        }
+    }
+    return painter.end();
+}
+
+bool printDocument(const Document& document, QWidget* parent, QString* errorString)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Report"));
+    if (document.pageCount() > 0)
+        printer.setPageLayout(pageLayoutFor(document.page(0).sizeMillimetres));
+    printer.setFromTo(1, std::max(1, document.pageCount()));
+    printer.setPrintRange(QPrinter::AllPages);
+
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile
+        | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, std::max(1, document.pageCount()));
+    // The dialog opens on printing to "Report.pdf" in the documents folder; the user may pick a
+    // printer instead, or name a ".raf" file for the archive.
+    printer.setOutputFileName(defaultPdfFileName());
+    if (ui::ModalSeam::exec(dialog) != QDialog::Accepted)
+        return false;
+    return printDocument(document, printer, errorString);
+}
+
+} // namespace report
