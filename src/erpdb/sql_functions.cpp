@@ -161,10 +161,26 @@ void nvl2Function(sqlite3_context* context, int, sqlite3_value** values)
 
 void concatFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
-    QString text;
-    for (int i = 0; i < count; ++i)
-        text += textOf(values[i]);
-    setTextResult(context, text);
+    // Reports concatenate on every row: the text is joined as UTF-8, without a round trip
+    // through QString.
+    QByteArray joined;
+    for (int i = 0; i < count; ++i) {
+        switch (sqlite3_value_type(values[i])) {
+        case SQLITE_NULL:
+            break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT:
+            joined += textOf(values[i]).toUtf8();
+            break;
+        default:
+            joined.append(
+                reinterpret_cast<const char*>(sqlite3_value_text(values[i])), sqlite3_value_bytes(values[i]));
+            break;
+        }
+    }
+    if (joined.isEmpty())
+        return sqlite3_result_null(context);
+    sqlite3_result_text(context, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
 }
 
 void divideFunction(sqlite3_context* context, int, sqlite3_value** values)
