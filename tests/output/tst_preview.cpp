@@ -10,7 +10,9 @@
 #include "ui/modal_seam.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +95,7 @@ private slots:
     void shouldGenerateAgainOnlyOnFirstEntryIntoPageField();
     void shouldReportPageNumberThatIsNotAnInteger();
     void shouldCloseWithEscape();
+    void shouldOfferPopupMenuWithShortcuts();
     void shouldGenerateReportIntoViewerWhileShown();
 };
 
@@ -341,6 +344,30 @@ void TestPreview::shouldCloseWithEscape()
 
     QVERIFY(!preview.isVisible());
     QCOMPARE(finished.count(), 1);
+}
+
+void TestPreview::shouldOfferPopupMenuWithShortcuts()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+
+    QStringList items;
+    for (const QAction* action : preview.PopupMenu1->actions())
+        items << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + QLatin1Char('\t') + action->shortcut().toString());
+    QCOMPARE(items,
+        (QStringList { QStringLiteral("Imprime\tCtrl+P"), QStringLiteral("-"),
+            QStringLiteral("Ir para página ...\tCtrl+G"), QStringLiteral("Zoom\tCtrl+Z"), QStringLiteral("-"),
+            QStringLiteral("Sair\tEsc") }));
+
+    // A right click anywhere on the page opens it.
+    QWidget* page = preview.ppViewer1->viewport();
+    QContextMenuEvent click(
+        QContextMenuEvent::Mouse, page->rect().center(), page->mapToGlobal(page->rect().center()));
+    QCoreApplication::sendEvent(page, &click);
+    QTRY_VERIFY(preview.PopupMenu1->isVisible());
+    preview.PopupMenu1->close();
 }
 
 void TestPreview::shouldGenerateReportIntoViewerWhileShown()
