@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using erpdb::Value;
 using Row = QHash<QString, Value>;
 
@@ -327,6 +329,58 @@ private slots:
             const double term = number(row.value(QStringLiteral("PRAZO_MEDIO")));
             QVERIFY(term < previous);
             previous = term;
+        }
+    }
+
+    void analyticFiltersShouldReachTheViews_data()
+    {
+        QTest::addColumn<QString>("parameter");
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("slaughterKept");
+        QTest::addColumn<bool>("purchasesKept");
+        QTest::newRow("product keeps the slaughter") << "CODIGO_PRODUTO" << Value(104.0) << "CODIGO_PRODUTO"
+                                                     << "104" << true << false;
+        QTest::newRow("species keeps the purchases") << "ID_ESPECIE_GADO" << Value(2.0) << "DESCRICAO_PRODUTO"
+                                                     << "VACA GORDA" << false << true;
+        QTest::newRow("state") << "UF" << Value(QStringLiteral("mt")) << "UF_FORNECEDOR"
+                               << "MT" << false << false;
+        QTest::newRow("city") << "CIDADE" << Value(9.0) << "CIDADE_FORNECEDOR"
+                              << "Cuiabá" << false << false;
+    }
+
+    void analyticFiltersShouldReachTheViews()
+    {
+        QFETCH(QString, parameter);
+        QFETCH(Value, value);
+        QFETCH(QString, column);
+        QFETCH(QString, expected);
+        QFETCH(bool, slaughterKept);
+        QFETCH(bool, purchasesKept);
+        m_parameters = { { QStringLiteral("CODIGO_EMPRESA"), 0.0 },
+            { QStringLiteral("DATA_INICIAL"), dayNumber(QDate(2026, 5, 1)) },
+            { QStringLiteral("DATA_FINAL"), dayNumber(QDate(2026, 5, 31)) },
+            { QStringLiteral("CODIGO_FORNECEDOR"), 0.0 }, { QStringLiteral("ID_ESPECIE_GADO"), 0.0 },
+            { QStringLiteral("CIDADE"), 0.0 }, { QStringLiteral("CODIGO_PRODUTO"), 0.0 },
+            { QStringLiteral("UF"), QStringLiteral("E") } };
+        const QList<Row> all = run(QString::fromUtf16(analiticoQuery));
+        m_parameters[parameter] = value;
+        const QList<Row> filtered = run(QString::fromUtf16(analiticoQuery));
+
+        auto count = [](const QList<Row>& rows, const char16_t* type) {
+            return std::count_if(rows.cbegin(), rows.cend(), [type](const Row& row) {
+                return textOf(row.value(QStringLiteral("TIPO"))) == QStringView(type);
+            });
+        };
+        QVERIFY(count(filtered, u"A") + count(filtered, u"C") > 0);
+        QCOMPARE(count(filtered, u"A") == count(all, u"A"), slaughterKept);
+        QCOMPARE(count(filtered, u"C") == count(all, u"C"), purchasesKept);
+        for (const Row& row : filtered) {
+            const bool kept
+                = textOf(row.value(QStringLiteral("TIPO"))) == u"A" ? slaughterKept : purchasesKept;
+            if (!kept)
+                QCOMPARE(textOf(row.value(column)), expected);
         }
     }
 
