@@ -72,6 +72,9 @@ ServerError serverErrorFor(sqlite3* handle)
     if (message.startsWith(QStringLiteral("no such function:")))
         return ServerError(
             904, QStringLiteral("%1: invalid identifier").arg(quotedParts(after("no such function:"))));
+    if (message.startsWith(QStringLiteral("unknown database")))
+        return ServerError(
+            1918, QStringLiteral("user '%1' does not exist").arg(after("unknown database").toUpper()));
     if (message.startsWith(QStringLiteral("ambiguous column name:")))
         return ServerError(918, QStringLiteral("column ambiguously defined"));
     if (message.startsWith(QStringLiteral("wrong number of arguments")))

@@ -105,6 +105,25 @@ private slots:
         QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from t"))), QStringLiteral("1"));
         QVERIFY(!db.connection->inTransaction());
     }
+
+    void shouldEndATransactionWithTheServersCommitAndRollback()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral("create table t(a number)"));
+        db.connection->begin();
+        db.run(QStringLiteral("insert into t values (1)"));
+        db.run(QStringLiteral("COMMIT"));
+        QVERIFY(!db.connection->inTransaction());
+        db.connection->begin();
+        db.run(QStringLiteral("insert into t values (2)"));
+        db.run(QStringLiteral("rollback work"));
+        QVERIFY(!db.connection->inTransaction());
+        QCOMPARE(text(db.scalar(QStringLiteral("select sum(a) from t"))), QStringLiteral("1"));
+        // Outside a transaction both do nothing.
+        QVERIFY_SERVER(db.run(QStringLiteral("commit")));
+        QCOMPARE_SERVER_ERROR(db.connection->begin(); db.connection->begin(), 1453,
+                              "SET TRANSACTION must be first statement of transaction");
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConnection)

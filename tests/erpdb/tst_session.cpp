@@ -80,13 +80,10 @@ private slots:
             = std::get<double>(db.scalar(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")));
         QVERIFY(qAbs(session - plain - 2) < 0.01);
 
-        // A setting in the database moves the clock of every handle, one opened elsewhere too.
-        sqlite3* other = nullptr;
-        sqlite3_open(":memory:", &other);
+        // A setting in the database moves the clock of every session on it.
         erpdb::setDatabaseClockOffset(db.handle(), -0.5);
         const double shifted = std::get<double>(db.scalar(QStringLiteral("select sysdate from dual")));
         QVERIFY(qAbs(shifted - plain - 1.5) < 0.01);
-        sqlite3_close(other);
     }
 
     void shouldKeepOneSysdateForTheWholeStatement()
