@@ -325,6 +325,12 @@ void TF_Preview::Execute(report::Report& report)
             }
         });
     });
+    ppViewer1->setFinisher([&] {
+        if (!generator)
+            return;
+        slices.stop();
+        generator->generateAll();
+    });
     Execute(screenPages, [&] {
         // A fresh run each time: the report is generated again from its first record.
         slices.stop();
@@ -334,6 +340,7 @@ void TF_Preview::Execute(report::Report& report)
             slices.start();
     });
     slices.stop();
+    ppViewer1->setFinisher({});
     ppViewer1->setProducer({});
     ppViewer1->setDocument(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "report/document.h"
 #include "report/page.h"
+#include "report/print_document.h"
 
 #include <QListWidget>
 #include <QPaintEvent>
@@ -142,13 +143,22 @@ void PageViewer::printToDevices()
         m_producer();
 }
 
+void PageViewer::setFinisher(std::function<void()> finisher)
+{
+    m_finisher = std::move(finisher);
+}
+
 void PageViewer::print()
 {
     if (!m_document)
         return;
-    // TODO: print through the engine's printer device (print dialog with page range and copies)
-    // once it is available.
-    throw std::runtime_error("Printing from the preview is not available yet.");
+    if (!m_document->isComplete() && m_finisher)
+        m_finisher();
+    if (m_document->pageCount() == 0)
+        return;
+    QString error;
+    if (!printDocument(*m_document, this, &error) && !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
 }
 
 int PageViewer::pageCount() const

@@ -36,7 +36,12 @@ public:
     void setProducer(std::function<void()> producer);
     void printToDevices();
 
-    // Prints the document on the printer (through the print dialog).
+    // What lays out the rest of the report at once when the pages are needed before the
+    // generation has finished by itself (printing).
+    void setFinisher(std::function<void()> finisher);
+
+    // Prints the whole document on the printer, through the print dialog; throws when the output
+    // fails.
     void print();
 
     void firstPage();
@@ -100,6 +105,7 @@ private:
 
     QPointer<Document> m_document;
     std::function<void()> m_producer;
+    std::function<void()> m_finisher;
     QListWidget* m_thumbnails = nullptr;
     int m_currentPage = -1;
     int m_pendingPage = -1;

@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +97,7 @@ private slots:
     void shouldReportPageNumberThatIsNotAnInteger();
     void shouldCloseWithEscape();
     void shouldOfferPopupMenuWithShortcuts();
+    void shouldPrintWithCtrlP();
     void shouldGenerateReportIntoViewerWhileShown();
 };
 
@@ -368,6 +370,26 @@ void TestPreview::shouldOfferPopupMenuWithShortcuts()
     QCoreApplication::sendEvent(page, &click);
     QTRY_VERIFY(preview.PopupMenu1->isVisible());
     preview.PopupMenu1->close();
+}
+
+void TestPreview::shouldPrintWithCtrlP()
+{
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    int printDialogs = 0;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        if (qobject_cast<QPrintDialog*>(&dialog))
+            ++printDialogs;
+        return int(QDialog::Rejected);
+    });
+
+    QTest::keyClick(preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+    QTest::mouseClick(preview.B_Imprime, Qt::LeftButton);
+    ui::ModalSeam::setHandler({});
+
+    QCOMPARE(printDialogs, 2);
+    QVERIFY(preview.isVisible());
 }
 
 void TestPreview::shouldGenerateReportIntoViewerWhileShown()

@@ -1,10 +1,15 @@
+#include "pdf_text.h"
 #include "report/document.h"
 #include "report/page.h"
 #include "report/page_viewer.h"
+#include "ui/modal_seam.h"
 
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using report::Document;
@@ -66,6 +71,7 @@ private slots:
     void shouldDrawThePageShown();
     void shouldScrollWithinThePage();
     void shouldGoToPageClickedInThumbnails();
+    void shouldPrintWholeDocumentThroughPrintDialog();
 };
 
 void TestPageViewer::shouldShowFirstPageWhileTheRestIsGenerated()
@@ -290,6 +296,42 @@ void TestPageViewer::shouldGoToPageClickedInThumbnails()
 
     viewer.nextPage();
     QCOMPARE(thumbnails->currentRow(), 3);
+}
+
+void TestPageViewer::shouldPrintWholeDocumentThroughPrintDialog()
+{
+    // Given a report still being generated, with a way to finish it at once
+    Document document;
+    appendPages(document, 2);
+    PageViewer viewer;
+    viewer.setDocument(&document);
+    viewer.setFinisher([&] {
+        appendPages(document, 3);
+        document.markComplete();
+    });
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("printed.pdf"));
+    int dialogs = 0;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        ++dialogs;
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        if (!printDialog)
+            return int(QDialog::Rejected);
+        printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        printDialog->printer()->setOutputFileName(fileName);
+        return int(QDialog::Accepted);
+    });
+
+    // When the user prints from the viewer
+    viewer.print();
+    ui::ModalSeam::setHandler({});
+
+    // Then every page of the finished report is printed
+    QCOMPARE(dialogs, 1);
+    const testsupport::PdfText printed = testsupport::readPdfText(fileName);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    QCOMPARE(printed.pageCount(), 5);
+    QCOMPARE(printed.first(QStringLiteral("5"), 4).text, QStringLiteral("5"));
 }
 
 QTEST_MAIN(TestPageViewer)
