@@ -27,6 +27,8 @@ Connection::~Connection()
 {
     if (m_owned)
         sqlite3_close_v2(m_handle);
+    else if (m_handle)
+        releaseDialect(m_handle);
 }
 
 std::unique_ptr<Connection> Connection::open(

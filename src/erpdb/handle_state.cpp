@@ -70,6 +70,21 @@ void executeSql(sqlite3* handle, const char* sql)
         throw serverErrorFor(handle);
 }
 
+static QByteArray markerName()
+{
+    return QByteArrayLiteral("erp_client_") + QByteArray::number(quintptr(&registry()), 16);
+}
+
+void releaseDialect(sqlite3* handle)
+{
+    if (registry().find(handle) == registry().end())
+        return;
+    // Deleting the marker function runs forgetHandle(), which drops the state.
+    const QByteArray marker = markerName();
+    sqlite3_create_function_v2(
+        handle, marker.constData(), 0, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
 HandleState& dialectFor(sqlite3* handle)
 {
     auto found = registry().find(handle);
@@ -79,8 +94,7 @@ HandleState& dialectFor(sqlite3* handle)
     // A marker of this copy's own, so that this copy learns when the handle closes. SQLite
     // calls forgetHandle() also when the registration fails; the state is not in the registry
     // yet then, and stays owned here.
-    const QByteArray marker
-        = QByteArrayLiteral("erp_client_") + QByteArray::number(quintptr(&registry()), 16);
+    const QByteArray marker = markerName();
     if (sqlite3_create_function_v2(handle, marker.constData(), 0, SQLITE_UTF8, state.get(), markerFunction,
             nullptr, nullptr, forgetHandle)
         != SQLITE_OK)

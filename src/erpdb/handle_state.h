@@ -43,6 +43,11 @@ private:
 // has installed it yet.
 HandleState& dialectFor(sqlite3* handle);
 
+// Drops this copy's state for the handle and the marker it registered there. A handle adopted
+// from another library outlives this copy's code, which may be unloaded with the module: the
+// handle must keep no callback into it.
+void releaseDialect(sqlite3* handle);
+
 // The handle's session as stored in its TEMP table, with SYSDATE fixed at the time of reading.
 SessionState loadSession(sqlite3* handle);
 // Stores the session in the handle's TEMP table.

@@ -1,0 +1,173 @@
+#include "data/U_Datamodule_Library.h"
+#include "data/siLangDispatcher.h"
+#include "db/database.h"
+#include "db/query.h"
+#include "erp_database.h"
+#include "erpdb/connection.h"
+#include "erpdb/statement.h"
+#include "module/DBSync.h"
+
+#include <QtTest>
+
+namespace {
+
+// Counts the language-change events a window receives.
+class TranslatedWindow : public QWidget {
+public:
+    int languageChanges = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++languageChanges;
+        QWidget::changeEvent(event);
+    }
+};
+
+} // namespace
+
+// The hand-over: the module works on the host's connection with the host's parameters.
+class TestDBSync : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<testsupport::ErpDatabase>();
+        m_host = erpdb::Connection::open(m_database->file(), QStringLiteral("TESTER"), QStringLiteral("fixture-password"));
+        m_dataModule = std::make_unique<data::TDataModule_Library>(m_database->settings());
+        DataModule_Library = m_dataModule.get();
+    }
+
+    void cleanup()
+    {
+        m_dataModule.reset();
+        m_host.reset();
+        m_database.reset();
+    }
+
+    void shouldTakeTheHandOverRowsAsTheParameterList_data()
+    {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<int>("language");
+
+        QTest::newRow("no hand-over rows") << QString() << QStringList {} << 1;
+        QTest::newRow("language 3 and a server name, in the order of n_value")
+            << QStringLiteral("('*BDE*LANGUAGE', '3', 2), ('*BDE*SERVER NAME', 'erp', 1)")
+            << QStringList { QStringLiteral("SERVER NAME=erp"), QStringLiteral("LANGUAGE=3") } << 3;
+        QTest::newRow("the same name twice: the lower n_value counts")
+            << QStringLiteral("('*BDE*LANGUAGE', '2', 5), ('*BDE*LANGUAGE', '3', 4)")
+            << QStringList { QStringLiteral("LANGUAGE=3"), QStringLiteral("LANGUAGE=2") } << 3;
+        QTest::newRow("a number followed by a blank") << QStringLiteral("('*BDE*LANGUAGE', '3 ', 1)")
+                                                      << QStringList { QStringLiteral("LANGUAGE=3 ") } << 1;
+        QTest::newRow("a word") << QStringLiteral("('*BDE*LANGUAGE', 'tres', 1)")
+                                << QStringList { QStringLiteral("LANGUAGE=tres") } << 1;
+    }
+
+    void shouldTakeTheHandOverRowsAsTheParameterList()
+    {
+        QFETCH(QString, rows);
+        QFETCH(QStringList, parameters);
+        QFETCH(int, language);
+        if (!rows.isEmpty())
+            m_database->exec(QStringLiteral("INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ") + rows);
+
+        module::DBSync(m_host->handle());
+
+        QCOMPARE(m_dataModule->Database1().Params(), parameters);
+        QCOMPARE(m_dataModule->siLangDispatcher_Main().ActiveLanguage(), language);
+        QVERIFY(m_dataModule->Database1().handleAdopted());
+        QCOMPARE(m_dataModule->Database1().Handle(), m_host->handle());
+    }
+
+    void shouldEmptyTheListAgainWhenTheRowsWereConsumed()
+    {
+        m_database->exec(QStringLiteral(
+            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)"));
+        module::DBSync(m_host->handle());
+        QCOMPARE(m_dataModule->siLangDispatcher_Main().ActiveLanguage(), 3);
+
+        module::DBSync(m_host->handle());
+        QCOMPARE(m_dataModule->Database1().Params(), QStringList {});
+        QCOMPARE(m_dataModule->siLangDispatcher_Main().ActiveLanguage(), 1);
+    }
+
+    void shouldSendEveryWindowALanguageChange()
+    {
+        TranslatedWindow window;
+        window.show();
+        m_database->exec(QStringLiteral(
+            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)"));
+        module::DBSync(m_host->handle());
+        QTRY_VERIFY(window.languageChanges > 0);
+    }
+
+    void shouldCloseTheDatasetsOfAnOpenWindow()
+    {
+        db::Query windowQuery;
+        windowQuery.setDatabaseName(QStringLiteral("Data_Base"));
+        windowQuery.setSQL({ QStringLiteral("select codigo_empresa from kelvo_fis.empresa") });
+        windowQuery.Open();
+        QVERIFY(windowQuery.Active());
+
+        module::DBSync(m_host->handle());
+        QVERIFY(!windowQuery.Active());
+        // They reopen on the host's connection.
+        windowQuery.Open();
+        QVERIFY(windowQuery.Active());
+    }
+
+    void shouldLeaveTheHostsConnectionOpen()
+    {
+        module::DBSync(m_host->handle());
+        m_dataModule.reset();
+        const auto statement = m_host->prepare(QStringLiteral("select count(*) from kelvo.kelvo_session"));
+        statement->execute();
+        QVERIFY(statement->next());
+    }
+
+    void shouldRefuseAnEmptyHandleWithoutChangingAnything()
+    {
+        db::Query windowQuery;
+        windowQuery.setDatabaseName(QStringLiteral("Data_Base"));
+        windowQuery.setSQL({ QStringLiteral("select codigo_empresa from kelvo_fis.empresa") });
+        windowQuery.Open();
+        const QStringList before = m_dataModule->Database1().Params();
+
+        QVERIFY_THROWS_EXCEPTION(std::exception, module::DBSync(nullptr));
+        QVERIFY(windowQuery.Active());
+        QCOMPARE(m_dataModule->Database1().Params(), before);
+        QVERIFY(!m_dataModule->Database1().handleAdopted());
+    }
+
+    void shouldReadTheLanguageNumber_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("language");
+        QTest::newRow("plain") << QStringLiteral("2") << 2;
+        QTest::newRow("leading blanks") << QStringLiteral("  3") << 3;
+        QTest::newRow("sign") << QStringLiteral("+3") << 3;
+        QTest::newRow("outside 1 to 3 is kept") << QStringLiteral("7") << 7;
+        QTest::newRow("trailing blank") << QStringLiteral("3 ") << 1;
+        QTest::newRow("empty") << QString() << 1;
+        QTest::newRow("word") << QStringLiteral("tres") << 1;
+        QTest::newRow("decimal") << QStringLiteral("3.0") << 1;
+        QTest::newRow("sign alone") << QStringLiteral("-") << 1;
+    }
+
+    void shouldReadTheLanguageNumber()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, language);
+        QCOMPARE(module::languageNumber(value), language);
+    }
+
+private:
+    std::unique_ptr<testsupport::ErpDatabase> m_database;
+    std::unique_ptr<erpdb::Connection> m_host;
+    std::unique_ptr<data::TDataModule_Library> m_dataModule;
+};
+
+QTEST_MAIN(TestDBSync)
+#include "tst_dbsync.moc"
