@@ -23,6 +23,14 @@ private slots:
         QVERIFY(!statement->next());
     }
 
+    void shouldLeaveBindNamesInLiteralsAndCommentsAlone()
+    {
+        MemoryDatabase db;
+        auto statement = db.connection->prepare(
+            QStringLiteral("select ':empresa' /* :outro */ from dual -- :terceiro\n where :quarto is null"));
+        QCOMPARE(statement->parameterNames(), QStringList { QStringLiteral("QUARTO") });
+    }
+
     void shouldRefuseUnknownAndMissingBinds()
     {
         MemoryDatabase db;
