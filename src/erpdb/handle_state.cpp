@@ -15,10 +15,22 @@ namespace {
 
 // Handles this library has installed the dialect on. An entry goes when SQLite destroys the
 // marker function, which happens when the handle closes.
+// A handle closed after the program's static objects are gone (a static owner of a
+// connection) finds the registry already destroyed; it has nothing left to forget then.
+bool registryAlive = false;
+
+struct Registry {
+    Registry() { registryAlive = true; }
+    ~Registry() { registryAlive = false; }
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+    std::unordered_map<sqlite3*, std::unique_ptr<HandleState>> states;
+};
+
 std::unordered_map<sqlite3*, std::unique_ptr<HandleState>>& registry()
 {
-    static std::unordered_map<sqlite3*, std::unique_ptr<HandleState>> states;
-    return states;
+    static Registry instance;
+    return instance.states;
 }
 
 void markerFunction(sqlite3_context* context, int, sqlite3_value**)
@@ -28,7 +40,14 @@ void markerFunction(sqlite3_context* context, int, sqlite3_value**)
 
 void forgetHandle(void* state)
 {
-    registry().erase(static_cast<HandleState*>(state)->handle);
+    if (!registryAlive)
+        return;
+    // A state whose registration failed never joined the registry, where another state of
+    // the same handle may stand.
+    auto* forgotten = static_cast<HandleState*>(state);
+    auto found = registry().find(forgotten->handle);
+    if (found != registry().end() && found->second.get() == forgotten)
+        registry().erase(found);
 }
 
 struct StatementCloser {
@@ -77,7 +96,7 @@ static QByteArray markerName()
 
 void releaseDialect(sqlite3* handle)
 {
-    if (registry().find(handle) == registry().end())
+    if (!registryAlive || registry().find(handle) == registry().end())
         return;
     // Deleting the marker function runs forgetHandle(), which drops the state.
     const QByteArray marker = markerName();
