@@ -154,17 +154,4 @@ bool DataSource::setData(const QModelIndex& index, const QVariant& value, int ro
     });
 }
 
-bool DataSource::submit()
-{
-    if (!m_dataSet || !m_dataSet->Active())
-        return true;
-    return guarded([&] { m_dataSet->Post(); });
-}
-
-void DataSource::revert()
-{
-    if (m_dataSet && m_dataSet->Active())
-        guarded([&] { m_dataSet->Cancel(); });
-}
-
 } // namespace db

@@ -40,11 +40,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Moves to the row, puts it in Edit and sets the field; the record is posted when the view
-    // leaves the row (setCurrentRow) or submits.
+    // Moves to the row, puts it in Edit and sets the field. The record is posted when the cursor
+    // leaves it (setCurrentRow, or any move of the dataset), not when a cell's editor closes:
+    // its before-post check sees the whole record, as the user left it.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    bool submit() override;
-    void revert() override;
 
 public slots:
     // Moves the dataset to ROW, posting a pending edit first. False when that was refused.

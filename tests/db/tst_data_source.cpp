@@ -10,7 +10,10 @@
 #include "test_locale.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -189,7 +192,37 @@ private slots:
         model.setReadOnly(true);
         QVERIFY(!(model.flags(model.index(0, 0)) & Qt::ItemIsEditable));
     }
+
+    void shouldTakeWhatTheUserTypesInAGridWithoutPostingOnEnter()
+    {
+        testsupport::DbFixture fixture(bandsDdl);
+        db::Query query;
+        openBands(query);
+        db::DataSource model;
+        model.setDataSet(&query);
+        QTableView view;
+        view.setModel(&model);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        view.setCurrentIndex(model.index(2, 2)); // "10 Dias", final value 10
+        QTest::keyClick(&view, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), u"10"_s);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, u"9,5"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        // The record waits in editing for the rest of its values; the cursor went to it.
+        QTRY_COMPARE(query.State(), db::DataSetState::Edit); // the editor commits from the event loop
+        QTRY_VERIFY(QApplication::focusWidget() == &view); // editor closed
+        QCOMPARE(query.State(), db::DataSetState::Edit);
+        QCOMPARE(query.RecNo(), 3);
+        QCOMPARE(query.FieldByName(u"VALOR_FINAL").AsFloat(), 9.5);
+        QCOMPARE(model.data(model.index(2, 2)).toString(), u"9,5"_s);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDataSource)
+QTEST_MAIN(TestDataSource)
 #include "tst_data_source.moc"
