@@ -4,9 +4,10 @@
 #include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
-#include <cmath>
+#include <optional>
 
 namespace erpdb {
 

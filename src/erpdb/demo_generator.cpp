@@ -5,7 +5,6 @@
 #include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
 
-#include <QList>
 #include <QString>
 #include <QtEndian>
 

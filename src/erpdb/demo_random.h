@@ -55,7 +55,9 @@ private:
 
 inline double roundTo(double value, int decimals)
 {
-    const double factor = std::pow(10.0, decimals);
+    double factor = 1.0;
+    for (int digit = 0; digit < decimals; ++digit)
+        factor *= 10.0;
     return std::round(value * factor) / factor;
 }
 
