@@ -10,7 +10,7 @@ namespace app {
 QString usage()
 {
     return QStringLiteral(
-        "usage: materia-prima                      open the report window\n"
+        "usage: materia-prima [--language 1|2|3] [--non-modal]   open the report window\n"
         "       materia-prima demo-db FILE [--scale N] [--seed S]\n"
         "       materia-prima sql --db FILE [--user NAME]\n");
 }

@@ -1,12 +1,12 @@
 #include "app/command_line.h"
 #include "app/demo_database.h"
+#include "app/host.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -16,18 +16,15 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-int runHost(app::Console& console)
+// Without a display there is no window to open: say so, make sure the demo database is there,
+// and point at the commands that work headless.
+int runHeadless(app::Console& console)
 {
     const QString database = app::deploymentDatabase(console);
     if (database.isEmpty())
         return app::Refused;
-    console.out << QStringLiteral("database: %1\n").arg(database);
-    if (!hasDisplay()) {
-        console.out << QStringLiteral("no display: the report window needs one. Headless commands:\n")
-                    << app::usage();
-        return app::Success;
-    }
-    console.out << QStringLiteral("the report window is not part of this build yet\n");
+    console.out << QStringLiteral("database: %1\n").arg(database)
+                << QStringLiteral("no display: the report window needs one. Headless commands:\n") << app::usage();
     return app::Success;
 }
 
@@ -48,15 +45,11 @@ int main(int argc, char* argv[])
         QCoreApplication application(argc, argv);
         return app::runSubCommand(arguments, console);
     }
-    if (!arguments.isEmpty()) {
-        err << QStringLiteral("materia-prima: unexpected argument \"%1\"\n").arg(arguments.first()) << app::usage();
-        return app::UsageError;
+    if (!hasDisplay()) {
+        QCoreApplication application(argc, argv);
+        return runHeadless(console);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("materia-prima"));
-    std::unique_ptr<QCoreApplication> application;
-    if (hasDisplay())
-        application = std::make_unique<QApplication>(argc, argv);
-    else
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    return runHost(console);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("materia-prima"));
+    return app::runHost(arguments, console);
 }

@@ -1,0 +1,147 @@
+#include "app/host.h"
+
+#include "app/command_line.h"
+#include "app/demo_database.h"
+#include "app/option_reader.h"
+#include "db/deployment_settings.h"
+#include "erpdb/connection.h"
+#include "erpdb/server_error.h"
+#include "erpdb/statement.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QTextStream>
+
+#include <dlfcn.h>
+
+namespace app {
+
+namespace {
+
+// The language the module shows: the one asked for, or the user's.
+int languageFor(const std::optional<QString>& asked)
+{
+    if (asked)
+        return asked->toInt();
+    switch (QLocale().language()) {
+    case QLocale::Spanish:
+        return 2;
+    case QLocale::English:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// The rows a host leaves for the module in the session table. The password is never among
+// them: the module works on the host's connection and needs none.
+void writeHandOverRows(erpdb::Connection& connection, const db::DeploymentSettings& settings, int language)
+{
+    const QList<std::pair<QString, QString>> rows {
+        { QStringLiteral("SERVER NAME"), settings.serverName },
+        { QStringLiteral("USER NAME"), settings.login.userName },
+        { QStringLiteral("LANGUAGE"), QString::number(language) },
+        { QStringLiteral("DEFAULT COMPANY"), settings.defaultCompany },
+    };
+    connection.prepare(QStringLiteral("delete kelvo.kelvo_session where name like '*BDE*%'"))->execute();
+    const auto insert = connection.prepare(
+        QStringLiteral("insert into kelvo.kelvo_session (name, c_value, n_value) values (:name, :value, :n)"));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        insert->bind(QStringLiteral("name"), QStringLiteral("*BDE*") + rows[i].first);
+        insert->bind(QStringLiteral("value"), rows[i].second);
+        insert->bind(QStringLiteral("n"), double(i + 1));
+        insert->execute();
+    }
+}
+
+// The loaded module; unloading it runs its finalisations.
+class ModuleLibrary {
+public:
+    explicit ModuleLibrary(const QString& path)
+        : m_handle(dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+    }
+    ~ModuleLibrary()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+    bool loaded() const { return m_handle != nullptr; }
+    template <typename Function>
+    Function function(const char* name) const
+    {
+        return reinterpret_cast<Function>(dlsym(m_handle, name));
+    }
+
+private:
+    void* m_handle;
+};
+
+} // namespace
+
+QString moduleLibraryPath()
+{
+    if (qEnvironmentVariableIsSet("MATERIA_PRIMA_MODULE"))
+        return qEnvironmentVariable("MATERIA_PRIMA_MODULE");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libmateriaprima.so");
+}
+
+int runHost(const QStringList& arguments, Console& console)
+{
+    QStringList rest = arguments;
+    const bool modal = !rest.removeAll(QStringLiteral("--non-modal"));
+    OptionReader options(rest, { QStringLiteral("--language") });
+    QString problem = options.problem();
+    const auto language = options.value(QStringLiteral("--language"));
+    if (problem.isEmpty() && language && !QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }.contains(*language))
+        problem = QStringLiteral("--language must be 1, 2 or 3");
+    if (problem.isEmpty() && !options.positional().isEmpty())
+        problem = QStringLiteral("unexpected argument \"%1\"").arg(options.positional().first());
+    if (!problem.isEmpty()) {
+        console.err << QStringLiteral("materia-prima: %1\n").arg(problem) << usage();
+        return UsageError;
+    }
+
+    const QString database = deploymentDatabase(console);
+    if (database.isEmpty())
+        return Refused;
+    const db::DeploymentSettings settings = db::DeploymentSettings::load();
+
+    try {
+        const auto connection = erpdb::Connection::open(database, settings.login.userName, settings.login.password);
+        writeHandOverRows(*connection, settings, languageFor(language));
+
+        const QString path = moduleLibraryPath();
+        ModuleLibrary module(path);
+        if (!module.loaded()) {
+            console.err << QStringLiteral("materia-prima: cannot load the module %1: %2\n")
+                               .arg(path, QString::fromLocal8Bit(dlerror()));
+            return Refused;
+        }
+        const auto dbSync = module.function<void (*)(void*, void*, void*)>("DBSync");
+        const auto openWindow = module.function<void (*)(void*, unsigned char)>("Ex_F_RReportingMateriaPrima");
+        const auto libExit = module.function<void (*)()>("LibExit");
+        if (!dbSync || !openWindow || !libExit) {
+            console.err << QStringLiteral("materia-prima: %1 lacks the module's exports\n").arg(path);
+            return Refused;
+        }
+
+        dbSync(nullptr, connection->handle(), nullptr);
+        openWindow(nullptr, modal ? 1 : 0);
+        if (!modal)
+            QApplication::exec();
+        libExit();
+        return Success;
+    } catch (const erpdb::ServerError& error) {
+        console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());
+        return Refused;
+    } catch (const std::exception& error) {
+        console.err << QStringLiteral("materia-prima: %1\n").arg(QString::fromUtf8(error.what()));
+        return Refused;
+    }
+}
+
+} // namespace app
