@@ -79,6 +79,7 @@ public:
     double contentTop = 0;
     double bodyBottom = 0;
     double footerTop = 0;
+    std::size_t lastPageItems = 64;
     int keepDepth = 0;
     std::optional<BlockCollector> kept;
 };
@@ -103,7 +104,6 @@ void Generator::Private::start()
 void Generator::Private::put(Block&& block, double top)
 {
     const double left = report.pageSetup().margins.left();
-    page.items.reserve(page.items.size() + block.items.size());
     for (PageItem& item : block.items) {
         item.box.translate(left, top);
         page.items.push_back(std::move(item));
@@ -115,6 +115,9 @@ void Generator::Private::openPage()
     const PageSetup& setup = report.pageSetup();
     page = Page();
     page.sizeMillimetres = setup.paper;
+    // Pages of one report hold about as many items each; growing the list item by item would
+    // copy it a dozen times per page.
+    page.items.reserve(lastPageItems);
     pageOpen = true;
     context.pageNumber = pages + 1;
     context.now = clock();
@@ -134,6 +137,7 @@ void Generator::Private::closePage()
 {
     Block footer = runner->layout(report.pageFooter());
     put(std::move(footer), footerTop);
+    lastPageItems = std::max(lastPageItems, page.items.size());
     pageOpen = false;
     emitPage(std::move(page));
 }

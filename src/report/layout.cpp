@@ -11,7 +11,6 @@ void Block::appendBelow(Block&& other)
     const double offset = height;
     if (offset > 0 && (!other.items.empty() || other.height > 0))
         breakPoints.push_back(offset);
-    items.reserve(items.size() + other.items.size());
     for (PageItem& item : other.items) {
         item.box.translate(0, offset);
         items.push_back(std::move(item));

@@ -165,7 +165,9 @@ void TextRuns::drawText(QPainter& painter, const PageItem& item)
     else if (item.alignment & Qt::AlignVCenter)
         baseline = box.top() + (box.height() - ascent - descent) / 2 + ascent;
 
-    painter.setPen(item.font.color);
+    // QPainter builds a pen for every setPen call; most items share the colour of the one before.
+    if (painter.pen().color() != item.font.color || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(item.font.color);
     if (textRun.shaped) {
         painter.drawGlyphRun(QPointF(x, baseline), textRun.glyphs);
         return;
