@@ -66,9 +66,10 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const QPixmap picture = m_viewer.thumbnail(index.row());
+        // From the paper's shape alone: measuring must not draw every page of a long report.
+        const QSizeF paper = m_viewer.paperSize(index.row());
         const int height
-            = picture.isNull() ? thumbnailWidth : qRound(picture.deviceIndependentSize().height());
+            = paper.isEmpty() ? thumbnailWidth : qRound(thumbnailWidth * paper.height() / paper.width());
         return QSize(thumbnailWidth + 2 * thumbnailPadding,
             height + 2 * thumbnailPadding + option.fontMetrics.height());
     }
@@ -96,6 +97,7 @@ PageViewer::PageViewer(QWidget* parent)
     m_thumbnails->setFocusPolicy(Qt::NoFocus);
     m_thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_thumbnails->setUniformItemSizes(true);
     m_thumbnails->hide();
     connect(m_thumbnails, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row != m_currentPage)
@@ -293,6 +295,13 @@ double PageViewer::pixelsPerMillimetre() const
     if (m_zoomSetting == ZoomSetting::WholePage)
         fitted = std::min(byWidth, (viewport()->height() - 2.0 * m_deadSpace) / paper.height());
     return std::max(fitted, 0.05);
+}
+
+QSizeF PageViewer::paperSize(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        return {};
+    return m_document->page(index).sizeMillimetres;
 }
 
 QSize PageViewer::pageSizeInPixels(int index) const

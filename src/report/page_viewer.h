@@ -79,6 +79,8 @@ public:
 
     // The page drawn at the current zoom (cached per page and zoom); null when out of range.
     QPixmap renderedPage(int index) const;
+    // The paper of a page in millimetres; empty when out of range.
+    QSizeF paperSize(int index) const;
     // A small picture of a page for the thumbnail column.
     QPixmap thumbnail(int index) const;
 
