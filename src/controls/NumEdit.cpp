@@ -95,13 +95,13 @@ QString localised(const std::string& digits, bool grouped)
         integerEnd = digits.size();
 
     QString text;
+    // The plain minus sign, the only one the key filter and TextToValue know.
     if (start == 1)
-        text += locale.negativeSign();
-    const std::size_t integerLength = integerEnd - start;
+        text += QLatin1Char('-');
     for (std::size_t i = start; i < integerEnd; ++i) {
         text += QLatin1Char(digits[i]);
         const std::size_t remaining = integerEnd - i - 1;
-        if (grouped && remaining > 0 && remaining % 3 == 0 && integerLength > 3)
+        if (grouped && remaining > 0 && remaining % 3 == 0)
             text += group;
     }
     for (std::size_t i = integerEnd; i < digits.size(); ++i) {
