@@ -6,6 +6,7 @@
 #include "erpdb/connection.h"
 #include "erpdb/statement.h"
 #include "module/DBSync.h"
+#include "reports/materia_prima/U_RReportingMateriaPrima.h"
 
 #include <QtTest>
 
@@ -101,6 +102,19 @@ private slots:
             "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)"));
         module::DBSync(m_host->handle());
         QTRY_VERIFY(window.languageChanges > 0);
+    }
+
+    void shouldRetranslateOpenWindows()
+    {
+        TF_RReportingMateriaPrima window;
+        window.show();
+        m_database->exec(QStringLiteral(
+            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 1)"));
+        module::DBSync(m_host->handle());
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Raw-Material Reporting"));
+
+        module::DBSync(m_host->handle());
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Reporting Matéria-Prima"));
     }
 
     void shouldCloseTheDatasetsOfAnOpenWindow()

@@ -1,0 +1,11 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>TF_RReportingMateriaPrima</name>
+    <message>
+        <source>Reporting Matéria-Prima</source>
+        <translation>Informe de Materia Prima</translation>
+    </message>
+</context>
+</TS>
