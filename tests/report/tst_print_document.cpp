@@ -1,0 +1,121 @@
+#include "pdf_text.h"
+
+#include "report/archive.h"
+#include "report/document.h"
+#include "report/print_document.h"
+#include "ui/modal_seam.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+Document* numberedPages(Document* document, int count)
+{
+    for (int number = 1; number <= count; ++number) {
+        Page page;
+        page.sizeMillimetres = QSizeF(297, 210);
+        PageItem text;
+        text.text = QStringLiteral("pagina%1").arg(number);
+        text.box = QRectF(20, 20, 40, 5);
+        page.items.push_back(text);
+        document->appendPage(page);
+    }
+    document->markComplete();
+    return document;
+}
+
+} // namespace
+
+class tst_print_document : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void cleanup() { ui::ModalSeam::setHandler({}); }
+    void shouldPrintTheChosenPageRangeAndCopiesToAFile();
+    void shouldWriteAnArchiveWhenTheFileIsNamedSo();
+    void shouldPrintNothingWhenTheDialogIsCancelled();
+};
+
+void tst_print_document::shouldPrintTheChosenPageRangeAndCopiesToAFile()
+{
+    Document document;
+    numberedPages(&document, 5);
+    const QString file = m_dir.filePath(QStringLiteral("printed.pdf"));
+    QString offeredFile;
+    int maximumPage = 0;
+    bool rangeOffered = false;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        if (!printDialog)
+            return int(QDialog::Rejected);
+        QPrinter* printer = printDialog->printer();
+        offeredFile = printer->outputFileName();
+        maximumPage = printDialog->maxPage();
+        rangeOffered = printDialog->testOption(QAbstractPrintDialog::PrintPageRange);
+        // The user picks pages 2 to 3, two copies, into a PDF file.
+        printer->setOutputFileName(file);
+        printer->setPrintRange(QPrinter::PageRange);
+        printer->setFromTo(2, 3);
+        printer->setCopyCount(2);
+        return int(QDialog::Accepted);
+    });
+
+    QString error;
+    QVERIFY2(printDocument(document, nullptr, &error), qPrintable(error));
+    QVERIFY(offeredFile.endsWith(QStringLiteral("/Report.pdf")));
+    QVERIFY(defaultArchiveFileName().endsWith(QStringLiteral("/ReportArchive.raf")));
+    QCOMPARE(maximumPage, 5);
+    QVERIFY(rangeOffered);
+
+    const auto pdf = testsupport::readPdfText(file);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    QCOMPARE(pdf.pageCount(), 4);
+    QCOMPARE(pdf.pageText(0), QStringLiteral("pagina2"));
+    QCOMPARE(pdf.pageText(1), QStringLiteral("pagina3"));
+    QCOMPARE(pdf.pageText(2), QStringLiteral("pagina2"));
+    QVERIFY(qAbs(pdf.pageSizes[0].width() - 297) < 0.5);
+    QVERIFY(qAbs(pdf.first(QStringLiteral("pagina2")).box.left() - 20) < 0.5);
+}
+
+void tst_print_document::shouldWriteAnArchiveWhenTheFileIsNamedSo()
+{
+    Document document;
+    numberedPages(&document, 3);
+    const QString file = m_dir.filePath(QStringLiteral("ReportArchive.raf"));
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        printDialog->printer()->setOutputFileName(file);
+        return int(QDialog::Accepted);
+    });
+    QVERIFY(printDocument(document));
+
+    Document read;
+    QString error;
+    QVERIFY2(readArchive(file, read, &error), qPrintable(error));
+    QCOMPARE(read.pageCount(), 3);
+    QCOMPARE(read.page(2).items.front().text, QStringLiteral("pagina3"));
+}
+
+void tst_print_document::shouldPrintNothingWhenTheDialogIsCancelled()
+{
+    Document document;
+    numberedPages(&document, 2);
+    QString offered;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        offered = qobject_cast<QPrintDialog*>(&dialog)->printer()->outputFileName();
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!printDocument(document));
+    QVERIFY(!offered.isEmpty());
+}
+
+QTEST_MAIN(tst_print_document)
+#include "tst_print_document.moc"
