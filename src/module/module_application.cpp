@@ -6,6 +6,7 @@
 #include "module/lifecycle_trace.h"
 #include "module/short_date_format.h"
 #include "module/unit_sections.h"
+#include "ui/application_errors.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -59,6 +60,9 @@ void ModuleApplication::load()
 
 void ModuleApplication::exit()
 {
+    // The handler DBSync installed belongs to the error window, which goes now: errors after
+    // LibExit get the toolkit's standard message instead of a destroyed window.
+    ui::ApplicationErrors::setHandler({});
     // The order of creation, not its reverse: the data module goes last, after every window
     // singleton that may still hold a dataset on its connection.
     for (auto& object : m_objects) {

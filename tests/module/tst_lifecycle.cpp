@@ -3,6 +3,8 @@
 #include "module/module_application.h"
 #include "module/short_date_format.h"
 #include "module/unit_sections.h"
+#include "ui/application_errors.h"
+#include "ui/message_box.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -69,6 +71,27 @@ private slots:
             QStringLiteral("A down"),
         };
         QCOMPARE(module::LifecycleTrace::steps(), expected);
+    }
+
+    void shouldFallBackToTheStandardErrorMessageAfterLibExit()
+    {
+        module::ModuleApplication application(
+            {}, std::make_unique<module::UnitSections>(std::vector<module::UnitSections::Unit> {}));
+        application.load();
+        int handled = 0;
+        ui::ApplicationErrors::setHandler([&](const std::exception&) { ++handled; });
+        QStringList shown;
+        ui::MessageBox::setScript([&](const ui::MessageBoxCall& call) {
+            shown.append(call.text);
+            return QMessageBox::Ok;
+        });
+
+        application.exit();
+        ui::guard([] { throw std::runtime_error("late error"); });
+
+        ui::MessageBox::setScript({});
+        QCOMPARE(handled, 0);
+        QCOMPARE(shown, QStringList { QStringLiteral("late error") });
     }
 
     void shouldWriteDatesDayMonthYearWithTheRegionalSeparator_data()
