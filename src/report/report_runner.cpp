@@ -4,6 +4,7 @@
 #include "report/report_design.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -110,9 +111,39 @@ void ReportRunner::openGroups(int fromLevel)
         Group& group = m_report.group(level);
         if (group.keepTogether())
             m_sink.beginKeepTogether();
-        m_sink.add(layout(group.header()));
-        m_groupOpen[std::size_t(level)] = true;
+        holdHeader(layout(group.header()), level);
     }
+}
+
+namespace {
+    void joinWithoutBreak(Block& upper, Block&& lower)
+    {
+        const double join = upper.height;
+        upper.appendBelow(std::move(lower));
+        std::erase_if(upper.breakPoints, [join](double point) { return std::abs(point - join) < 1e-6; });
+    }
+}
+
+void ReportRunner::holdHeader(Block&& header, int level)
+{
+    joinWithoutBreak(m_heldHeaders, std::move(header));
+    m_heldLevels.push_back(level);
+}
+
+void ReportRunner::emitBlock(Block&& block)
+{
+    if (m_heldLevels.empty()) {
+        m_sink.add(std::move(block));
+        return;
+    }
+    joinWithoutBreak(m_heldHeaders, std::move(block));
+    Block held = std::move(m_heldHeaders);
+    m_heldHeaders = Block();
+    m_sink.add(std::move(held));
+    // Only now are the headers on a page: a page that starts later repeats them.
+    for (int level : m_heldLevels)
+        m_groupOpen[std::size_t(level)] = true;
+    m_heldLevels.clear();
 }
 
 void ReportRunner::closeGroups(int fromLevel)
@@ -120,7 +151,7 @@ void ReportRunner::closeGroups(int fromLevel)
     for (int level = m_report.groupCount() - 1; level >= fromLevel; --level) {
         Group& group = m_report.group(level);
         m_groupOpen[std::size_t(level)] = false;
-        m_sink.add(layout(group.footer()));
+        emitBlock(layout(group.footer()));
         if (group.keepTogether())
             m_sink.endKeepTogether();
     }
@@ -149,13 +180,13 @@ bool ReportRunner::step()
     // their footers from the record that ended them.
     for (std::size_t i = 0; i < m_calculations.size(); ++i)
         m_calculations[i]->accumulate(*m_current);
-    m_sink.add(layout(m_report.detail()));
+    emitBlock(layout(m_report.detail()));
 
     DataPipeline* pipeline = m_report.pipeline();
     pipeline->next();
     if (pipeline->eof()) {
         closeGroups(0);
-        m_sink.add(layout(m_report.summary()));
+        emitBlock(layout(m_report.summary()));
         m_phase = Phase::Finished;
         return false;
     }

@@ -69,6 +69,9 @@ private:
     void openGroups(int fromLevel);
     void closeGroups(int fromLevel);
     int breakLevel() const;
+    // Group headers wait for the first block after them, so that a header never ends a page.
+    void holdHeader(Block&& header, int level);
+    void emitBlock(Block&& block);
 
     Report& m_report;
     RunContext& m_context;
@@ -83,6 +86,8 @@ private:
     Record* m_current = &m_records[0];
     Record* m_incoming = &m_records[1];
     Phase m_phase = Phase::NotStarted;
+    Block m_heldHeaders;
+    std::vector<int> m_heldLevels;
 };
 
 } // namespace report

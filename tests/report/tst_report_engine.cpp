@@ -74,6 +74,7 @@ private slots:
     void shouldSuppressRepeatedValuesRestartingPerGroup();
     void shouldMoveAKeptTogetherGroupToTheNextPage();
     void shouldRepeatGroupCaptionAfterPageBreak();
+    void shouldNotLeaveAGroupHeaderAtThePageBottom();
     void shouldStretchMemoAndRegionAndShiftWhatFollows();
     void shouldHideARegionFromABeforePrintHandler();
     void shouldPrintSubReportHeadingsOnceAcrossPages();
@@ -256,6 +257,29 @@ void tst_report_engine::shouldRepeatGroupCaptionAfterPageBreak()
     QVERIFY(near(page2Rows[2].box.top(), 6.35 + 20 + 7));
     // The next group's header is not a continuation: it prints once.
     QCOMPARE(pdf.find(QStringLiteral("MACHOS")).size(), 1);
+}
+
+void tst_report_engine::shouldNotLeaveAGroupHeaderAtThePageBottom()
+{
+    // Given 54 rows of 5 mm under a 7 mm header, 7.3 mm of the 284.3 mm page body are left: room
+    // for the next header but not for its first row
+    MemoryPipeline data({ QStringLiteral("KEY"), QStringLiteral("ROW") });
+    for (int row = 1; row <= 54; ++row)
+        data.appendRow({ QStringLiteral("GRUPOA"), QStringLiteral("a%1").arg(row) });
+    data.appendRow({ QStringLiteral("GRUPOB"), QStringLiteral("b1") });
+    Report report(&data);
+    Group& group = report.addGroup(QStringLiteral("KEY"));
+    group.header().setHeight(7);
+    group.header().add<DataField>(QRectF(0, 1, 40, 4), QStringLiteral("KEY"), style(8));
+    report.detail().setHeight(5);
+    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), style(8));
+
+    const PdfText pdf = print(report);
+    QCOMPARE(pdf.pageCount(), 2);
+    QCOMPARE(pdf.first(QStringLiteral("a54")).page, 0);
+    QCOMPARE(pdf.first(QStringLiteral("GRUPOB")).page, 1);
+    QVERIFY(near(pdf.first(QStringLiteral("GRUPOB")).box.top(), 6.35 + 1));
+    QCOMPARE(pdf.first(QStringLiteral("b1")).page, 1);
 }
 
 void tst_report_engine::shouldStretchMemoAndRegionAndShiftWhatFollows()
