@@ -717,6 +717,11 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
                 }
                 if (count == 1)
                     hint = items[i].hint;
+                // A date plus or minus days is a date.
+                if (count == 3 && items[i].hint == ColumnType::Date
+                    && (items[i + 1].isOperator(u"+") || items[i + 1].isOperator(u"-"))
+                    && items[i + 2].hint != ColumnType::Date)
+                    hint = ColumnType::Date;
                 Item alias;
                 alias.type = Item::Type::Other;
                 alias.text = quoteIdentifier(name);

@@ -47,11 +47,13 @@ private slots:
             "create table kelvo_pec.lote(id number(10), nome varchar2(40), data date, foto blob, "
             "peso number(12,3))"));
         auto statement = db.connection->prepare(QStringLiteral(
-            "select id, nome, data, foto, peso, sysdate agora, id * 2 dobro from kelvo_pec.lote"));
-        QCOMPARE(statement->columnCount(), 7);
-        const QList<erpdb::ColumnType> expected = { erpdb::ColumnType::Number, erpdb::ColumnType::Text,
-            erpdb::ColumnType::Date, erpdb::ColumnType::Blob, erpdb::ColumnType::Number,
-            erpdb::ColumnType::Date, erpdb::ColumnType::Unknown };
+            "select id, nome, data, foto, peso, sysdate agora, id * 2 dobro, sysdate - 1 ontem, "
+            "to_date('01/02/2024', 'DD/MM/YYYY') dia from kelvo_pec.lote"));
+        QCOMPARE(statement->columnCount(), 9);
+        const QList<erpdb::ColumnType> expected
+            = { erpdb::ColumnType::Number, erpdb::ColumnType::Text, erpdb::ColumnType::Date,
+                  erpdb::ColumnType::Blob, erpdb::ColumnType::Number, erpdb::ColumnType::Date,
+                  erpdb::ColumnType::Unknown, erpdb::ColumnType::Date, erpdb::ColumnType::Date };
         for (int i = 0; i < statement->columnCount(); ++i)
             QCOMPARE(statement->columnType(i), expected[i]);
         QCOMPARE(statement->columnName(0), QStringLiteral("ID"));
