@@ -37,13 +37,14 @@ public:
         : m_rows(rows)
     {
         m_names = { QStringLiteral("SEXO"), QStringLiteral("QUEBRA"), QStringLiteral("DATA"),
-            QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("CIDADE_FORNECEDOR"),
-            QStringLiteral("UF_FORNECEDOR"), QStringLiteral("RASTREADO"), QStringLiteral("QTDE_NOTA"),
-            QStringLiteral("PESO_NOTA"), QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("VALOR_UNITARIO"),
-            QStringLiteral("PRAZO_MEDIO"), QStringLiteral("ARROBA_CABECA"), QStringLiteral("VALOR_COMPRA_BRUTO"),
-            QStringLiteral("VALOR_ICMS"), QStringLiteral("KM_NEGOCIADO"), QStringLiteral("VALOR_FRETE"),
-            QStringLiteral("ASSESSOR"), QStringLiteral("COMISSAO"), QStringLiteral("TOTAL"),
-            QStringLiteral("VALOR_CABECA"), QStringLiteral("VALOR_ARROBA"), QStringLiteral("VALOR_KG") };
+            QStringLiteral("CODIGO_FORNECEDOR"), QStringLiteral("NOME_FORNECEDOR"),
+            QStringLiteral("CIDADE_FORNECEDOR"), QStringLiteral("UF_FORNECEDOR"), QStringLiteral("RASTREADO"),
+            QStringLiteral("QTDE_NOTA"), QStringLiteral("PESO_NOTA"), QStringLiteral("DESCRICAO_PRODUTO"),
+            QStringLiteral("VALOR_UNITARIO"), QStringLiteral("PRAZO_MEDIO"), QStringLiteral("ARROBA_CABECA"),
+            QStringLiteral("VALOR_COMPRA_BRUTO"), QStringLiteral("VALOR_ICMS"),
+            QStringLiteral("KM_NEGOCIADO"), QStringLiteral("VALOR_FRETE"), QStringLiteral("ASSESSOR"),
+            QStringLiteral("COMISSAO"), QStringLiteral("TOTAL"), QStringLiteral("VALOR_CABECA"),
+            QStringLiteral("VALOR_ARROBA"), QStringLiteral("VALOR_KG") };
         for (int i = 0; i < 200; ++i) {
             m_suppliers.append(QStringLiteral("FORNECEDOR %1 LTDA").arg(i + 1));
             m_cities.append(QStringLiteral("MUNICIPIO %1").arg(i % 37 + 1));
@@ -53,7 +54,8 @@ public:
             QStringLiteral("SEBO"), QStringLiteral("COURO") };
         m_advisors = { QStringLiteral("JOAO"), QStringLiteral("MARIA"), QStringLiteral("PEDRO") };
         m_sexes = { QStringLiteral("F"), QStringLiteral("M"), QString() };
-        m_breaks = { QStringLiteral("FÊMEAS ABATIDAS"), QStringLiteral("MACHOS ABATIDOS"), QStringLiteral("COMPRAS") };
+        m_breaks = { QStringLiteral("FÊMEAS ABATIDAS"), QStringLiteral("MACHOS ABATIDOS"),
+            QStringLiteral("COMPRAS") };
         m_numbers.assign(std::size_t(rows) * 14, 0.0);
         m_texts.assign(std::size_t(rows) * 4, 0);
         m_days.resize(std::size_t(rows));
@@ -107,31 +109,56 @@ public:
         const double* numbers = &m_numbers[row * 14];
         const quint16* texts = &m_texts[row * 4];
         switch (field) {
-        case 0: return m_sexes[m_sex[row]];
-        case 1: return m_breaks[m_sex[row]];
-        case 2: return double(m_days[row]);
-        case 3: return numbers[0];
-        case 4: return m_suppliers[texts[0]];
-        case 5: return m_cities[texts[0]];
-        case 6: return m_states[texts[1]];
-        case 7: return (texts[0] % 2) ? QStringLiteral("S") : QStringLiteral("N");
-        case 8: return numbers[1];
-        case 9: return numbers[2];
-        case 10: return m_products[texts[2]];
-        case 11: return numbers[3];
-        case 12: return numbers[4];
-        case 13: return numbers[5];
-        case 14: return numbers[6];
-        case 15: return numbers[7];
-        case 16: return numbers[8];
-        case 17: return numbers[9];
-        case 18: return m_advisors[texts[3]];
-        case 19: return numbers[10];
-        case 20: return numbers[11];
-        case 21: return numbers[12];
-        case 22: return numbers[13];
-        case 23: return numbers[13] / 15;
-        default: return {};
+        case 0:
+            return m_sexes[m_sex[row]];
+        case 1:
+            return m_breaks[m_sex[row]];
+        case 2:
+            return double(m_days[row]);
+        case 3:
+            return numbers[0];
+        case 4:
+            return m_suppliers[texts[0]];
+        case 5:
+            return m_cities[texts[0]];
+        case 6:
+            return m_states[texts[1]];
+        case 7:
+            return (texts[0] % 2) ? QStringLiteral("S") : QStringLiteral("N");
+        case 8:
+            return numbers[1];
+        case 9:
+            return numbers[2];
+        case 10:
+            return m_products[texts[2]];
+        case 11:
+            return numbers[3];
+        case 12:
+            return numbers[4];
+        case 13:
+            return numbers[5];
+        case 14:
+            return numbers[6];
+        case 15:
+            return numbers[7];
+        case 16:
+            return numbers[8];
+        case 17:
+            return numbers[9];
+        case 18:
+            return m_advisors[texts[3]];
+        case 19:
+            return numbers[10];
+        case 20:
+            return numbers[11];
+        case 21:
+            return numbers[12];
+        case 22:
+            return numbers[13];
+        case 23:
+            return numbers[13] / 15;
+        default:
+            return {};
         }
     }
 
@@ -195,8 +222,8 @@ void buildDesign(Report& report)
 
     Band& header = report.pageHeader();
     header.setHeight(30);
-    header.add<Label>(QRectF(169.1, 10.3, 110.6, 7), QStringLiteral("Relatório Analítico (Abate / Matéria Prima)"),
-        textStyle(16, Qt::AlignLeft, true));
+    header.add<Label>(QRectF(169.1, 10.3, 110.6, 7),
+        QStringLiteral("Relatório Analítico (Abate / Matéria Prima)"), textStyle(16, Qt::AlignLeft, true));
     header.add<Line>(QRectF(0, 18.3, 279.7, 0));
     TextStyle code = textStyle(8, Qt::AlignLeft, true);
     code.background = QColor(192, 192, 192);
@@ -204,7 +231,8 @@ void buildDesign(Report& report)
     header.add<Line>(QRectF(0, 24.0, 279.4, 0));
     for (const Column& column : columns) {
         header.add<Label>(QRectF(column.left, 24.6, column.right - column.left, 3),
-            QString::fromLatin1(column.field).left(8), textStyle(6, column.format ? Qt::AlignRight : Qt::AlignLeft, true));
+            QString::fromLatin1(column.field).left(8),
+            textStyle(6, column.format ? Qt::AlignRight : Qt::AlignLeft, true));
     }
     header.add<Line>(QRectF(0, 28.5, 279.4, 0));
 
@@ -214,16 +242,21 @@ void buildDesign(Report& report)
     TextStyle maker = textStyle(9, Qt::AlignLeft);
     maker.font.family = QStringLiteral("Verdana");
     footer.add<Label>(QRectF(0, 1.6, 56.5, 4), QStringLiteral("QUELMIRO - Sistemas Corporativos"), maker);
-    footer.add<Label>(QRectF(159.8, 1.3, 14.6, 4.5), QStringLiteral("Emissão:"), textStyle(10, Qt::AlignLeft));
-    footer.add<SystemVariable>(QRectF(176.5, 1.3, 16.9, 4.5), SystemVariable::Kind::PrintDate, textStyle(10, Qt::AlignLeft));
-    footer.add<SystemVariable>(QRectF(195.8, 1.3, 12.7, 4.5), SystemVariable::Kind::PrintTime, textStyle(10, Qt::AlignLeft));
+    footer.add<Label>(
+        QRectF(159.8, 1.3, 14.6, 4.5), QStringLiteral("Emissão:"), textStyle(10, Qt::AlignLeft));
+    footer.add<SystemVariable>(
+        QRectF(176.5, 1.3, 16.9, 4.5), SystemVariable::Kind::PrintDate, textStyle(10, Qt::AlignLeft));
+    footer.add<SystemVariable>(
+        QRectF(195.8, 1.3, 12.7, 4.5), SystemVariable::Kind::PrintTime, textStyle(10, Qt::AlignLeft));
     footer.add<Label>(QRectF(260.1, 1.1, 8.2, 4.5), QStringLiteral("Pag.:"), textStyle(10, Qt::AlignLeft));
-    footer.add<SystemVariable>(QRectF(269.6, 1.1, 8.2, 4.5), SystemVariable::Kind::PageNumber, textStyle(10, Qt::AlignRight));
+    footer.add<SystemVariable>(
+        QRectF(269.6, 1.1, 8.2, 4.5), SystemVariable::Kind::PageNumber, textStyle(10, Qt::AlignRight));
 
     Group& sex = report.addGroup(QStringLiteral("SEXO"));
     sex.setReprintHeaderOnEveryPage(true);
     sex.header().setHeight(7.4);
-    sex.header().add<DataField>(QRectF(2.9, 2.4, 95.5, 4), QStringLiteral("QUEBRA"), textStyle(8, Qt::AlignLeft, true, true));
+    sex.header().add<DataField>(
+        QRectF(2.9, 2.4, 95.5, 4), QStringLiteral("QUEBRA"), textStyle(8, Qt::AlignLeft, true, true));
     sex.header().add<Line>(QRectF(0, 7.4, 279.7, 0));
     Group& day = report.addGroup(QStringLiteral("DATA"));
 
@@ -235,7 +268,8 @@ void buildDesign(Report& report)
                 continue;
             const bool mean = QByteArray(column.field) == "PRAZO_MEDIO";
             auto* total = band.add<Calculation>(QRectF(column.left, 0.5, column.right - column.left, 3),
-                QString::fromLatin1(column.field), mean ? Calculation::Function::Mean : Calculation::Function::Sum,
+                QString::fromLatin1(column.field),
+                mean ? Calculation::Function::Mean : Calculation::Function::Sum,
                 textStyle(6, Qt::AlignRight, !mean), QString::fromLatin1(column.format));
             total->setResetGroup(group);
         }
@@ -247,8 +281,11 @@ void buildDesign(Report& report)
     Band& detail = report.detail();
     detail.setHeight(2.9);
     for (const Column& column : columns) {
-        detail.add<DataField>(QRectF(column.left, 0, column.right - column.left, 2.9), QString::fromLatin1(column.field),
-            textStyle(6, column.format && !QByteArray(column.format).startsWith("DD") ? Qt::AlignRight : Qt::AlignLeft),
+        detail.add<DataField>(QRectF(column.left, 0, column.right - column.left, 2.9),
+            QString::fromLatin1(column.field),
+            textStyle(6,
+                column.format && !QByteArray(column.format).startsWith("DD") ? Qt::AlignRight
+                                                                             : Qt::AlignLeft),
             column.format ? QString::fromLatin1(column.format) : QString());
     }
 }
@@ -278,7 +315,8 @@ void bareLoop(const Document& document, const QString& fileName)
 {
     QPdfWriter writer(fileName);
     writer.setResolution(1200);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
     QPainter painter(&writer);
     const double dots = 1200 / 25.4;
     const double pixelsPerPoint = 1200 / 72.0;
@@ -286,7 +324,8 @@ void bareLoop(const Document& document, const QString& fileName)
         if (index > 0)
             writer.newPage();
         for (const PageItem& item : document.page(index).items) {
-            const QRectF box(item.box.x() * dots, item.box.y() * dots, item.box.width() * dots, item.box.height() * dots);
+            const QRectF box(
+                item.box.x() * dots, item.box.y() * dots, item.box.width() * dots, item.box.height() * dots);
             switch (item.kind) {
             case PageItem::Kind::Text: {
                 QFont font(item.font.family);
@@ -398,7 +437,9 @@ int main(int argc, char** argv)
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), { pdfFile });
     if (fonts.waitForFinished(60000) && fonts.exitCode() == 0) {
-        const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput())
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                      .mid(2);
         bool embedded = !lines.isEmpty();
         for (const QString& line : lines)
             embedded = embedded && line.simplified().split(QLatin1Char(' ')).contains(QStringLiteral("yes"));

@@ -9,17 +9,18 @@
 namespace report {
 
 namespace {
-    constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_0;
+constexpr QDataStream::Version streamVersion = QDataStream::Qt_6_0;
 
-    bool fail(QString* errorString, const QString& message)
-    {
-        if (errorString)
-            *errorString = message;
-        return false;
-    }
+bool fail(QString* errorString, const QString& message)
+{
+    if (errorString)
+        *errorString = message;
+    return false;
+}
 }
 
-bool writeArchive(const Document& document, const QString& fileName, QString* errorString, int firstPage, int lastPage)
+bool writeArchive(
+    const Document& document, const QString& fileName, QString* errorString, int firstPage, int lastPage)
 {
     const int count = document.pageCount();
     const int first = std::max(1, firstPage);

@@ -10,8 +10,8 @@ class Document;
 // then the pages as the archive stream operators of page.h write them. Reading one back gives a
 // document that the viewer shows and the devices print exactly as it was generated.
 namespace archive {
-    inline constexpr quint32 magic = 0x52414631; // "RAF1"
-    inline constexpr quint16 version = 1;
+inline constexpr quint32 magic = 0x52414631; // "RAF1"
+inline constexpr quint16 version = 1;
 }
 
 // Pages FIRST_PAGE..LAST_PAGE (1-based, 0 for the last page) of DOCUMENT.

@@ -26,7 +26,10 @@ bool DataPipeline::isEmpty()
     return eof();
 }
 
-MemoryPipeline::MemoryPipeline(const QStringList& fieldNames) { setFieldNames(fieldNames); }
+MemoryPipeline::MemoryPipeline(const QStringList& fieldNames)
+{
+    setFieldNames(fieldNames);
+}
 
 void MemoryPipeline::setFieldNames(const QStringList& fieldNames)
 {
@@ -39,7 +42,8 @@ void MemoryPipeline::setFieldNames(const QStringList& fieldNames)
 void MemoryPipeline::appendRow(const QVariantList& values)
 {
     for (std::size_t column = 0; column < m_columns.size(); ++column)
-        m_columns[column].push_back(qsizetype(column) < values.size() ? values.at(qsizetype(column)) : QVariant());
+        m_columns[column].push_back(
+            qsizetype(column) < values.size() ? values.at(qsizetype(column)) : QVariant());
     ++m_rowCount;
 }
 

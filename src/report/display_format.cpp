@@ -23,52 +23,52 @@ NumberSymbols NumberSymbols::fromLocale(const QLocale& locale)
 
 namespace {
 
-    // Translates a date pattern of the report designs into QDateTime::toString notation. "MM"
-    // right after hours means minutes, as in "HH:MM".
-    QString dateTimeFormatFrom(const QString& pattern)
-    {
-        QString result;
-        const QString upper = pattern.toUpper();
-        bool afterHours = false;
-        for (qsizetype i = 0; i < upper.size();) {
-            const QChar c = upper.at(i);
-            qsizetype run = 1;
-            while (i + run < upper.size() && upper.at(i + run) == c)
-                ++run;
-            if (c == QLatin1Char('D')) {
-                result += QString(run, QLatin1Char('d'));
-                afterHours = false;
-            } else if (c == QLatin1Char('Y')) {
-                result += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-                afterHours = false;
-            } else if (c == QLatin1Char('M')) {
-                result += afterHours ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
-            } else if (c == QLatin1Char('N')) {
-                result += QString(run, QLatin1Char('m'));
-            } else if (c == QLatin1Char('H')) {
-                result += QString(run, QLatin1Char('H'));
-                afterHours = true;
-            } else if (c == QLatin1Char('S')) {
-                result += QString(run, QLatin1Char('s'));
-            } else {
-                // Literal text; quote letters so QDateTime does not read them as fields.
-                const QString literal = pattern.mid(i, run);
-                if (c.isLetter())
-                    result += QLatin1Char('\'') + literal + QLatin1Char('\'');
-                else
-                    result += literal;
-            }
-            i += run;
+// Translates a date pattern of the report designs into QDateTime::toString notation. "MM"
+// right after hours means minutes, as in "HH:MM".
+QString dateTimeFormatFrom(const QString& pattern)
+{
+    QString result;
+    const QString upper = pattern.toUpper();
+    bool afterHours = false;
+    for (qsizetype i = 0; i < upper.size();) {
+        const QChar c = upper.at(i);
+        qsizetype run = 1;
+        while (i + run < upper.size() && upper.at(i + run) == c)
+            ++run;
+        if (c == QLatin1Char('D')) {
+            result += QString(run, QLatin1Char('d'));
+            afterHours = false;
+        } else if (c == QLatin1Char('Y')) {
+            result += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            afterHours = false;
+        } else if (c == QLatin1Char('M')) {
+            result += afterHours ? QString(run, QLatin1Char('m')) : QString(run, QLatin1Char('M'));
+        } else if (c == QLatin1Char('N')) {
+            result += QString(run, QLatin1Char('m'));
+        } else if (c == QLatin1Char('H')) {
+            result += QString(run, QLatin1Char('H'));
+            afterHours = true;
+        } else if (c == QLatin1Char('S')) {
+            result += QString(run, QLatin1Char('s'));
+        } else {
+            // Literal text; quote letters so QDateTime does not read them as fields.
+            const QString literal = pattern.mid(i, run);
+            if (c.isLetter())
+                result += QLatin1Char('\'') + literal + QLatin1Char('\'');
+            else
+                result += literal;
         }
-        return result;
+        i += run;
     }
+    return result;
+}
 
-    bool looksLikeDatePattern(const QString& pattern)
-    {
-        const QString upper = pattern.toUpper();
-        return upper.contains(QStringLiteral("DD")) || upper.contains(QStringLiteral("YY"))
-            || upper.contains(QStringLiteral("HH"));
-    }
+bool looksLikeDatePattern(const QString& pattern)
+{
+    const QString upper = pattern.toUpper();
+    return upper.contains(QStringLiteral("DD")) || upper.contains(QStringLiteral("YY"))
+        || upper.contains(QStringLiteral("HH"));
+}
 
 } // namespace
 
@@ -169,7 +169,8 @@ QString DisplayFormat::formatSection(const Section& section, double magnitude, c
     const qsizetype integerLength = point ? point - digits : qsizetype(std::strlen(digits));
 
     QString result;
-    result.reserve(section.prefix.size() + integerLength * 4 / 3 + section.maximumDecimals + 2 + section.suffix.size());
+    result.reserve(
+        section.prefix.size() + integerLength * 4 / 3 + section.maximumDecimals + 2 + section.suffix.size());
     result += section.prefix;
 
     // Integer part: leading zeros of "0.5" vanish unless the pattern asks for integer digits.

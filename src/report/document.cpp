@@ -32,7 +32,10 @@ const Page& Document::page(int index) const
     return m_unpacked.front().second;
 }
 
-bool Document::isComplete() const { return m_complete; }
+bool Document::isComplete() const
+{
+    return m_complete;
+}
 
 void Document::setStorage(Storage storage)
 {

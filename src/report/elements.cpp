@@ -11,48 +11,48 @@ namespace report {
 
 namespace {
 
-    PageItem textItem(const QRectF& box, const QString& text, const TextStyle& style)
-    {
-        PageItem item;
-        item.kind = PageItem::Kind::Text;
-        item.box = box;
-        item.text = text;
-        item.font = style.font;
-        item.alignment = style.alignment;
-        return item;
-    }
+PageItem textItem(const QRectF& box, const QString& text, const TextStyle& style)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Text;
+    item.box = box;
+    item.text = text;
+    item.font = style.font;
+    item.alignment = style.alignment;
+    return item;
+}
 
-    void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style)
-    {
-        if (style.background.alpha() != 0) {
-            PageItem background;
-            background.kind = PageItem::Kind::Rectangle;
-            background.box = box;
-            background.penStyle = Qt::NoPen;
-            background.brushColor = style.background;
-            out.items.push_back(std::move(background));
-        }
-        if (!text.isEmpty())
-            out.items.push_back(textItem(box, text, style));
+void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style)
+{
+    if (style.background.alpha() != 0) {
+        PageItem background;
+        background.kind = PageItem::Kind::Rectangle;
+        background.box = box;
+        background.penStyle = Qt::NoPen;
+        background.brushColor = style.background;
+        out.items.push_back(std::move(background));
     }
+    if (!text.isEmpty())
+        out.items.push_back(textItem(box, text, style));
+}
 
-    bool isZero(const QVariant& value)
-    {
-        return DisplayFormat::isNumeric(value) && value.toDouble() == 0.0;
-    }
+bool isZero(const QVariant& value)
+{
+    return DisplayFormat::isNumeric(value) && value.toDouble() == 0.0;
+}
 
-    double numberOf(const QVariant& value, bool* ok)
-    {
-        if (DisplayFormat::isNumeric(value)) {
-            *ok = true;
-            return value.toDouble();
-        }
-        if (value.isNull() || !value.isValid()) {
-            *ok = false;
-            return 0;
-        }
-        return value.toDouble(ok);
+double numberOf(const QVariant& value, bool* ok)
+{
+    if (DisplayFormat::isNumeric(value)) {
+        *ok = true;
+        return value.toDouble();
     }
+    if (value.isNull() || !value.isValid()) {
+        *ok = false;
+        return 0;
+    }
+    return value.toDouble(ok);
+}
 
 } // namespace
 
@@ -72,7 +72,8 @@ void ElementList::prepareElements(Preparation& preparation)
         element->prepare(preparation);
 }
 
-double ElementList::layoutElements(LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+double ElementList::layoutElements(
+    LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
 {
     struct Placed {
         const Element* element;
@@ -96,7 +97,8 @@ double ElementList::layoutElements(LayoutContext& context, const QPointF& origin
         if (const Element* anchor = element->shiftRelativeTo()) {
             const auto found = std::find_if(
                 placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
-            Q_ASSERT_X(found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
+            Q_ASSERT_X(
+                found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
             if (found != placed.end()) {
                 const double gap = element->box().top() - anchor->box().bottom();
                 top = found->visible ? found->top + found->height + gap : found->top;
@@ -167,7 +169,8 @@ double Label::layout(LayoutContext&, const QPointF& origin, Block& out)
     return box().height();
 }
 
-DataField::DataField(const QRectF& box, const QString& field, const TextStyle& style, const QString& displayFormat)
+DataField::DataField(
+    const QRectF& box, const QString& field, const TextStyle& style, const QString& displayFormat)
     : Element(box)
     , m_field(field)
     , m_style(style)
@@ -222,7 +225,8 @@ void Memo::prepare(Preparation& preparation)
 QStringList Memo::wrap(const QString& text, double width, const FontSpec& font, TextRuns& runs)
 {
     QStringList lines;
-    const QStringList paragraphs = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
+    const QStringList paragraphs
+        = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(QLatin1Char('\n'));
     for (const QString& paragraph : paragraphs) {
         const QStringList words = paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QString line;
@@ -250,7 +254,8 @@ QStringList Memo::wrap(const QString& text, double width, const FontSpec& font, 
 
 double Memo::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    const QString content = m_slot >= 0 ? DisplayFormat::asStored(context.record.value(m_slot), context.run.symbols) : m_text;
+    const QString content
+        = m_slot >= 0 ? DisplayFormat::asStored(context.record.value(m_slot), context.run.symbols) : m_text;
     const QStringList lines = wrap(content, box().width(), m_style.font, *context.run.runs);
     const double lineHeight = context.run.runs->lineHeightMillimetres(m_style.font);
     const double needed = lines.size() * lineHeight;
@@ -266,7 +271,8 @@ double Memo::layout(LayoutContext& context, const QPointF& origin, Block& out)
             break;
         if (i > 0)
             out.breakPoints.push_back(top);
-        appendText(out, QRectF(QPointF(origin.x(), top), QSizeF(box().width(), lineHeight)), lines.at(i), lineStyle);
+        appendText(
+            out, QRectF(QPointF(origin.x(), top), QSizeF(box().width(), lineHeight)), lines.at(i), lineStyle);
     }
     return height;
 }
@@ -382,8 +388,8 @@ double SystemVariable::layout(LayoutContext& context, const QPointF& origin, Blo
     return box().height();
 }
 
-Calculation::Calculation(
-    const QRectF& box, const QString& field, Function function, const TextStyle& style, const QString& displayFormat)
+Calculation::Calculation(const QRectF& box, const QString& field, Function function, const TextStyle& style,
+    const QString& displayFormat)
     : Element(box)
     , m_field(field)
     , m_function(function)
@@ -461,7 +467,10 @@ Region::Region(const QRectF& box, const PenStyle& frame, const QColor& brush)
 {
 }
 
-void Region::prepare(Preparation& preparation) { prepareElements(preparation); }
+void Region::prepare(Preparation& preparation)
+{
+    prepareElements(preparation);
+}
 
 double Region::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {

@@ -86,8 +86,7 @@ public:
     ElementList(const ElementList&) = delete;
     ElementList& operator=(const ElementList&) = delete;
 
-    template <typename T, typename... Arguments>
-    T* add(Arguments&&... arguments)
+    template <typename T, typename... Arguments> T* add(Arguments&&... arguments)
     {
         auto element = std::make_unique<T>(std::forward<Arguments>(arguments)...);
         T* result = element.get();
@@ -191,7 +190,8 @@ private:
 class Shape : public Element {
 public:
     enum class Kind { Rectangle, Ellipse, RoundedRectangle };
-    Shape(const QRectF& box, Kind kind = Kind::Rectangle, const PenStyle& pen = {}, const QColor& brush = Qt::transparent);
+    Shape(const QRectF& box, Kind kind = Kind::Rectangle, const PenStyle& pen = {},
+        const QColor& brush = Qt::transparent);
     void setBrush(const QColor& brush) { m_brush = brush; }
     void setPen(const PenStyle& pen) { m_pen = pen; }
     double layout(LayoutContext& context, const QPointF& origin, Block& out) override;

@@ -220,11 +220,20 @@ Generator::Generator(Report& report, QObject* parent)
 
 Generator::~Generator() = default;
 
-void Generator::setClock(std::function<QDateTime()> clock) { d->clock = std::move(clock); }
+void Generator::setClock(std::function<QDateTime()> clock)
+{
+    d->clock = std::move(clock);
+}
 
-void Generator::setDocument(Document* document) { d->document = document; }
+void Generator::setDocument(Document* document)
+{
+    d->document = document;
+}
 
-void Generator::setPageSink(std::function<void(Page&&)> sink) { d->pageSink = std::move(sink); }
+void Generator::setPageSink(std::function<void(Page&&)> sink)
+{
+    d->pageSink = std::move(sink);
+}
 
 bool Generator::step()
 {
@@ -255,8 +264,7 @@ void Generator::generateUntil(int pageCount)
 
 void Generator::generateAll()
 {
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 void Generator::generateInSteps()
@@ -283,11 +291,20 @@ void Generator::runSlice()
     QTimer::singleShot(0, this, &Generator::runSlice);
 }
 
-void Generator::cancel() { d->stepping = false; }
+void Generator::cancel()
+{
+    d->stepping = false;
+}
 
-bool Generator::isFinished() const { return d->finished; }
+bool Generator::isFinished() const
+{
+    return d->finished;
+}
 
-int Generator::pageCount() const { return d->pages; }
+int Generator::pageCount() const
+{
+    return d->pages;
+}
 
 void generateDocument(Report& report, Document& document)
 {

@@ -85,7 +85,10 @@ int FieldSlots::slot(const QString& name)
     return slot;
 }
 
-int FieldSlots::find(const QString& name) const { return m_slots.value(name.toUpper(), -1); }
+int FieldSlots::find(const QString& name) const
+{
+    return m_slots.value(name.toUpper(), -1);
+}
 
 Record::Record(const FieldSlots* fieldSlots, DataPipeline* pipeline)
     : m_slots(fieldSlots)

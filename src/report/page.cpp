@@ -12,51 +12,51 @@ namespace report {
 
 namespace {
 
-    QRectF deviceRect(const QRectF& box, double dotsPerMillimetre)
-    {
-        return QRectF(box.x() * dotsPerMillimetre, box.y() * dotsPerMillimetre, box.width() * dotsPerMillimetre,
-            box.height() * dotsPerMillimetre);
-    }
+QRectF deviceRect(const QRectF& box, double dotsPerMillimetre)
+{
+    return QRectF(box.x() * dotsPerMillimetre, box.y() * dotsPerMillimetre, box.width() * dotsPerMillimetre,
+        box.height() * dotsPerMillimetre);
+}
 
-    QPen devicePen(const PageItem& item, double dotsPerMillimetre)
-    {
-        if (item.penStyle == Qt::NoPen || item.penColor.alpha() == 0)
-            return QPen(Qt::NoPen);
-        QPen pen(item.penColor, std::max(item.penWidth * dotsPerMillimetre, 1.0), item.penStyle);
-        pen.setCapStyle(Qt::FlatCap);
-        pen.setJoinStyle(Qt::MiterJoin);
-        return pen;
-    }
+QPen devicePen(const PageItem& item, double dotsPerMillimetre)
+{
+    if (item.penStyle == Qt::NoPen || item.penColor.alpha() == 0)
+        return QPen(Qt::NoPen);
+    QPen pen(item.penColor, std::max(item.penWidth * dotsPerMillimetre, 1.0), item.penStyle);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
 
-    void drawImage(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
-    {
-        if (item.image.isNull())
-            return;
-        const QRectF target = deviceRect(item.box, dotsPerMillimetre);
-        if (!item.stretch) {
-            // Natural size: the image's own resolution decides its size in millimetres.
-            const double widthMm = item.image.dotsPerMeterX() > 0
-                ? item.image.width() * 1000.0 / item.image.dotsPerMeterX()
-                : item.image.width() * 25.4 / 96.0;
-            const double heightMm = item.image.dotsPerMeterY() > 0
-                ? item.image.height() * 1000.0 / item.image.dotsPerMeterY()
-                : item.image.height() * 25.4 / 96.0;
-            QRectF natural(target.topLeft(), QSizeF(widthMm * dotsPerMillimetre, heightMm * dotsPerMillimetre));
-            painter.save();
-            painter.setClipRect(target, Qt::IntersectClip);
-            painter.drawImage(natural, item.image);
-            painter.restore();
-            return;
-        }
-        if (!item.keepAspectRatio) {
-            painter.drawImage(target, item.image);
-            return;
-        }
-        QSizeF size = QSizeF(item.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
-        QRectF fitted(QPointF(0, 0), size);
-        fitted.moveCenter(target.center());
-        painter.drawImage(fitted, item.image);
+void drawImage(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
+{
+    if (item.image.isNull())
+        return;
+    const QRectF target = deviceRect(item.box, dotsPerMillimetre);
+    if (!item.stretch) {
+        // Natural size: the image's own resolution decides its size in millimetres.
+        const double widthMm = item.image.dotsPerMeterX() > 0
+            ? item.image.width() * 1000.0 / item.image.dotsPerMeterX()
+            : item.image.width() * 25.4 / 96.0;
+        const double heightMm = item.image.dotsPerMeterY() > 0
+            ? item.image.height() * 1000.0 / item.image.dotsPerMeterY()
+            : item.image.height() * 25.4 / 96.0;
+        QRectF natural(target.topLeft(), QSizeF(widthMm * dotsPerMillimetre, heightMm * dotsPerMillimetre));
+        painter.save();
+        painter.setClipRect(target, Qt::IntersectClip);
+        painter.drawImage(natural, item.image);
+        painter.restore();
+        return;
     }
+    if (!item.keepAspectRatio) {
+        painter.drawImage(target, item.image);
+        return;
+    }
+    QSizeF size = QSizeF(item.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+    QRectF fitted(QPointF(0, 0), size);
+    fitted.moveCenter(target.center());
+    painter.drawImage(fitted, item.image);
+}
 
 } // namespace
 
@@ -112,8 +112,8 @@ QDataStream& operator<<(QDataStream& stream, const Page& page)
         stream << qint32(item.kind) << item.box;
         switch (item.kind) {
         case PageItem::Kind::Text:
-            stream << item.text << item.font.family << item.font.pointSize << item.font.bold << item.font.italic
-                   << item.font.underline << item.font.color << qint32(item.alignment);
+            stream << item.text << item.font.family << item.font.pointSize << item.font.bold
+                   << item.font.italic << item.font.underline << item.font.color << qint32(item.alignment);
             break;
         case PageItem::Kind::Image:
             stream << item.image << item.stretch << item.keepAspectRatio;
@@ -145,8 +145,8 @@ QDataStream& operator>>(QDataStream& stream, Page& page)
         switch (item.kind) {
         case PageItem::Kind::Text: {
             qint32 alignment = 0;
-            stream >> item.text >> item.font.family >> item.font.pointSize >> item.font.bold >> item.font.italic
-                >> item.font.underline >> item.font.color >> alignment;
+            stream >> item.text >> item.font.family >> item.font.pointSize >> item.font.bold
+                >> item.font.italic >> item.font.underline >> item.font.color >> alignment;
             item.alignment = Qt::Alignment(alignment);
             break;
         }

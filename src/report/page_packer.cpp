@@ -6,53 +6,59 @@ namespace report {
 
 namespace {
 
-    enum Flags : quint8 {
-        KindMask = 0x07,
-        SameTop = 0x08,
-        SameWidth = 0x10,
-        SameHeight = 0x20,
-        SameStyle = 0x40,
-        WideText = 0x80, // text stored as UTF-8 rather than one byte per character
-    };
+enum Flags : quint8 {
+    KindMask = 0x07,
+    SameTop = 0x08,
+    SameWidth = 0x10,
+    SameHeight = 0x20,
+    SameStyle = 0x40,
+    WideText = 0x80, // text stored as UTF-8 rather than one byte per character
+};
 
-    void putUnsigned(QByteArray& out, quint64 value)
-    {
-        while (value >= 0x80) {
-            out.append(char((value & 0x7f) | 0x80));
-            value >>= 7;
-        }
-        out.append(char(value));
+void putUnsigned(QByteArray& out, quint64 value)
+{
+    while (value >= 0x80) {
+        out.append(char((value & 0x7f) | 0x80));
+        value >>= 7;
     }
+    out.append(char(value));
+}
 
-    void putSigned(QByteArray& out, qint64 value) { putUnsigned(out, (quint64(value) << 1) ^ quint64(value >> 63)); }
+void putSigned(QByteArray& out, qint64 value)
+{
+    putUnsigned(out, (quint64(value) << 1) ^ quint64(value >> 63));
+}
 
-    quint64 getUnsigned(const char*& data, const char* end)
-    {
-        quint64 value = 0;
-        int shift = 0;
-        while (data < end) {
-            const quint8 byte = quint8(*data++);
-            value |= quint64(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                break;
-            shift += 7;
-        }
-        return value;
+quint64 getUnsigned(const char*& data, const char* end)
+{
+    quint64 value = 0;
+    int shift = 0;
+    while (data < end) {
+        const quint8 byte = quint8(*data++);
+        value |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            break;
+        shift += 7;
     }
+    return value;
+}
 
-    qint64 getSigned(const char*& data, const char* end)
-    {
-        const quint64 value = getUnsigned(data, end);
-        return qint64(value >> 1) ^ -qint64(value & 1);
-    }
+qint64 getSigned(const char*& data, const char* end)
+{
+    const quint64 value = getUnsigned(data, end);
+    return qint64(value >> 1) ^ -qint64(value & 1);
+}
 
-    qint64 hundredths(double millimetres) { return qint64(std::llround(millimetres * 100.0)); }
+qint64 hundredths(double millimetres)
+{
+    return qint64(std::llround(millimetres * 100.0));
+}
 
-    bool sameFont(const FontSpec& a, const FontSpec& b)
-    {
-        return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
-            && a.color == b.color && a.family == b.family;
-    }
+bool sameFont(const FontSpec& a, const FontSpec& b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic
+        && a.underline == b.underline && a.color == b.color && a.family == b.family;
+}
 
 } // namespace
 
@@ -83,8 +89,8 @@ int PagePacker::textStyle(const PageItem& item)
 int PagePacker::shapeStyle(const PageItem& item)
 {
     auto matches = [&](const ShapeStyle& style) {
-        return style.penWidth == item.penWidth && style.penStyle == item.penStyle && style.pen == item.penColor
-            && style.brush == item.brushColor;
+        return style.penWidth == item.penWidth && style.penStyle == item.penStyle
+            && style.pen == item.penColor && style.brush == item.brushColor;
     };
     if (m_lastShapeStyle >= 0 && matches(m_shapeStyles[std::size_t(m_lastShapeStyle)]))
         return m_lastShapeStyle;
@@ -214,7 +220,8 @@ Page PagePacker::unpack(const QByteArray& bytes) const
             height = getSigned(data, end);
         if (!(flags & SameStyle))
             style = getUnsigned(data, end);
-        item.box = QRectF(double(left) / 100.0, double(top) / 100.0, double(width) / 100.0, double(height) / 100.0);
+        item.box = QRectF(
+            double(left) / 100.0, double(top) / 100.0, double(width) / 100.0, double(height) / 100.0);
         switch (item.kind) {
         case PageItem::Kind::Text: {
             const TextStyle& textStyle = m_textStyles[std::size_t(style)];

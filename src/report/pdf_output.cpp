@@ -14,8 +14,9 @@ QPageLayout pageLayoutFor(const QSizeF& sizeMillimetres)
 {
     const bool landscape = sizeMillimetres.width() > sizeMillimetres.height();
     const QSizeF portrait = landscape ? sizeMillimetres.transposed() : sizeMillimetres;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+        QPageLayout::Millimeter);
 }
 
 PdfOutput::PdfOutput(const QString& fileName, const QString& title)

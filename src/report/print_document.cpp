@@ -28,20 +28,21 @@ QString defaultArchiveFileName()
 
 namespace {
 
-    bool isArchiveName(const QString& fileName)
-    {
-        return fileName.endsWith(QStringLiteral(".raf"), Qt::CaseInsensitive);
-    }
+bool isArchiveName(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".raf"), Qt::CaseInsensitive);
+}
 
-    void pageRange(const Document& document, const QPrinter& printer, int* first, int* last)
-    {
-        *first = 1;
-        *last = document.pageCount();
-        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-            *first = std::max(1, printer.fromPage());
-            *last = std::min(document.pageCount(), printer.toPage() > 0 ? printer.toPage() : document.pageCount());
-        }
+void pageRange(const Document& document, const QPrinter& printer, int* first, int* last)
+{
+    *first = 1;
+    *last = document.pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        *first = std::max(1, printer.fromPage());
+        *last
+            = std::min(document.pageCount(), printer.toPage() > 0 ? printer.toPage() : document.pageCount());
     }
+}
 
 } // namespace
 

@@ -22,7 +22,10 @@ void BlockCollector::add(Block&& block)
     m_block.appendBelow(std::move(block));
 }
 
-void BlockCollector::beginKeepTogether() { m_keepTogether.push_back({ m_block.height }); }
+void BlockCollector::beginKeepTogether()
+{
+    m_keepTogether.push_back({ m_block.height });
+}
 
 void BlockCollector::endKeepTogether()
 {
@@ -116,12 +119,12 @@ void ReportRunner::openGroups(int fromLevel)
 }
 
 namespace {
-    void joinWithoutBreak(Block& upper, Block&& lower)
-    {
-        const double join = upper.height;
-        upper.appendBelow(std::move(lower));
-        std::erase_if(upper.breakPoints, [join](double point) { return std::abs(point - join) < 1e-6; });
-    }
+void joinWithoutBreak(Block& upper, Block&& lower)
+{
+    const double join = upper.height;
+    upper.appendBelow(std::move(lower));
+    std::erase_if(upper.breakPoints, [join](double point) { return std::abs(point - join) < 1e-6; });
+}
 }
 
 void ReportRunner::holdHeader(Block&& header, int level)
@@ -204,8 +207,7 @@ void ReportRunner::run()
 {
     if (m_phase == Phase::NotStarted && !start())
         return;
-    while (step()) {
-    }
+    while (step()) { }
 }
 
 Block ReportRunner::continuationHeaders()

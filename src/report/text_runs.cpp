@@ -9,15 +9,15 @@ namespace report {
 
 namespace {
 
-    constexpr double millimetresPerPoint = 25.4 / 72.0;
-    // Beyond this many distinct strings the cache starts afresh rather than grow with the rows.
-    constexpr qsizetype maximumCachedRuns = 50000;
+constexpr double millimetresPerPoint = 25.4 / 72.0;
+// Beyond this many distinct strings the cache starts afresh rather than grow with the rows.
+constexpr qsizetype maximumCachedRuns = 50000;
 
-    bool sameFont(const FontSpec& a, const FontSpec& b)
-    {
-        return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline
-            && a.family == b.family;
-    }
+bool sameFont(const FontSpec& a, const FontSpec& b)
+{
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic
+        && a.underline == b.underline && a.family == b.family;
+}
 
 } // namespace
 

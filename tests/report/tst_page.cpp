@@ -99,7 +99,8 @@ void tst_page::shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets()
     const QStringList fonts = testsupport::pdfFonts(file).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     QVERIFY(!fonts.isEmpty());
     for (const QString& line : fonts)
-        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+yes\\s"))), qPrintable(line));
+        QVERIFY2(line.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+yes\\s"))),
+            qPrintable(line));
     QVERIFY2(QFileInfo(file).size() < 40000, "a whole font was embedded");
 }
 
@@ -107,7 +108,8 @@ void tst_page::shouldReadBackWhatTheArchiveStreamWrote()
 {
     Page page;
     page.sizeMillimetres = QSizeF(297, 210);
-    PageItem label = text(QStringLiteral("Abate"), QRectF(2.6, 1.9, 20, 4), Qt::AlignRight | Qt::AlignVCenter, 10);
+    PageItem label
+        = text(QStringLiteral("Abate"), QRectF(2.6, 1.9, 20, 4), Qt::AlignRight | Qt::AlignVCenter, 10);
     label.font.bold = true;
     label.font.color = Qt::white;
     page.items.push_back(label);

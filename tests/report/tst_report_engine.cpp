@@ -30,8 +30,8 @@ TextStyle style(double size, Qt::Alignment alignment = Qt::AlignLeft, bool bold 
 // Sales by region and city: REGION and CITY are the group keys.
 std::unique_ptr<MemoryPipeline> sales(int rowsPerCity = 2)
 {
-    auto pipeline = std::make_unique<MemoryPipeline>(QStringList { QStringLiteral("REGION"), QStringLiteral("CITY"),
-        QStringLiteral("ITEM"), QStringLiteral("AMOUNT") });
+    auto pipeline = std::make_unique<MemoryPipeline>(QStringList {
+        QStringLiteral("REGION"), QStringLiteral("CITY"), QStringLiteral("ITEM"), QStringLiteral("AMOUNT") });
     const QStringList regions { QStringLiteral("Norte"), QStringLiteral("Sul") };
     for (const QString& region : regions) {
         for (int city = 1; city <= 2; ++city) {
@@ -100,11 +100,13 @@ void tst_report_engine::shouldFormatNumbersWithTheLocaleSeparators_data()
     QTest::newRow("integer zero") << integer << QVariant(0.0) << QStringLiteral("0");
     QTest::newRow("small weight") << weight << QVariant(0.5) << QStringLiteral("0,500");
     QTest::newRow("weight from an integer") << weight << QVariant(12) << QStringLiteral("12,000");
-    QTest::newRow("text through a number format") << money << QVariant(QStringLiteral("abc")) << QStringLiteral("abc");
+    QTest::newRow("text through a number format")
+        << money << QVariant(QStringLiteral("abc")) << QStringLiteral("abc");
     QTest::newRow("null") << money << QVariant() << QString();
-    QTest::newRow("date") << QStringLiteral("DD/MM/YYYY") << QVariant(QDate(2024, 3, 5)) << QStringLiteral("05/03/2024");
-    QTest::newRow("date from a day number") << QStringLiteral("DD/MM/YYYY") << QVariant(45356.75)
-                                            << QStringLiteral("05/03/2024");
+    QTest::newRow("date") << QStringLiteral("DD/MM/YYYY") << QVariant(QDate(2024, 3, 5))
+                          << QStringLiteral("05/03/2024");
+    QTest::newRow("date from a day number")
+        << QStringLiteral("DD/MM/YYYY") << QVariant(45356.75) << QStringLiteral("05/03/2024");
     QTest::newRow("time") << QStringLiteral("HH:MM") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(7, 4)))
                           << QStringLiteral("07:04");
     QTest::newRow("code as stored") << QString() << QVariant(123.0) << QStringLiteral("123");
@@ -129,11 +131,12 @@ void tst_report_engine::shouldPrintFieldsInTheirBoxes()
     Report report(&data);
     report.setPageSetup(PageSetup::a4Landscape());
     report.pageHeader().setHeight(10);
-    report.pageHeader().add<Label>(QRectF(100, 2, 60, 5), QStringLiteral("Centro"), style(10, Qt::AlignHCenter));
+    report.pageHeader().add<Label>(
+        QRectF(100, 2, 60, 5), QStringLiteral("Centro"), style(10, Qt::AlignHCenter));
     report.detail().setHeight(5);
     report.detail().add<DataField>(QRectF(10, 1, 40, 4), QStringLiteral("NAME"), style(8));
-    auto* amount = report.detail().add<DataField>(
-        QRectF(60, 1, 30, 4), QStringLiteral("AMOUNT"), style(8, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
+    auto* amount = report.detail().add<DataField>(QRectF(60, 1, 30, 4), QStringLiteral("AMOUNT"),
+        style(8, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
     amount->setBlankWhenZero(true);
 
     const PdfText pdf = print(report);
@@ -172,8 +175,8 @@ void tst_report_engine::shouldBreakGroupsWithFootersAndResetTotals()
     report.detail().setHeight(5);
     report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ITEM"), style(8));
     report.summary().setHeight(5);
-    report.summary().add<Calculation>(QRectF(60, 0, 30, 4), QStringLiteral("AMOUNT"), Calculation::Function::Mean,
-        style(8, Qt::AlignRight), QStringLiteral("#,0.000;-#,0.000"));
+    report.summary().add<Calculation>(QRectF(60, 0, 30, 4), QStringLiteral("AMOUNT"),
+        Calculation::Function::Mean, style(8, Qt::AlignRight), QStringLiteral("#,0.000;-#,0.000"));
 
     const PdfText pdf = print(report);
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
@@ -196,7 +199,8 @@ void tst_report_engine::shouldSuppressRepeatedValuesRestartingPerGroup()
 
     const PdfText pdf = print(report);
     QCOMPARE(pdf.pageText(0),
-        QStringLiteral("Norte item1 item2 fim Norte item1 item2 fim Sul item1 item2 fim Sul item1 item2 fim"));
+        QStringLiteral(
+            "Norte item1 item2 fim Norte item1 item2 fim Sul item1 item2 fim Sul item1 item2 fim"));
 }
 
 void tst_report_engine::shouldMoveAKeptTogetherGroupToTheNextPage()
@@ -285,8 +289,9 @@ void tst_report_engine::shouldNotLeaveAGroupHeaderAtThePageBottom()
 void tst_report_engine::shouldStretchMemoAndRegionAndShiftWhatFollows()
 {
     MemoryPipeline data({ QStringLiteral("TEXT") });
-    data.appendRow({ QStringLiteral("alfa beta gama delta epsilon zeta eta teta iota kapa lambda mi ni csi omicron pi "
-                                    "ro sigma tau upsilon fi qui psi omega") });
+    data.appendRow(
+        { QStringLiteral("alfa beta gama delta epsilon zeta eta teta iota kapa lambda mi ni csi omicron pi "
+                         "ro sigma tau upsilon fi qui psi omega") });
     Report report(&data);
     report.detail().setHeight(10);
     auto* region = report.detail().add<Region>(QRectF(0, 1, 60, 8), PenStyle {});
@@ -303,7 +308,8 @@ void tst_report_engine::shouldStretchMemoAndRegionAndShiftWhatFollows()
     QVERIFY(near(first.box.left(), 6.35 + 2));
     QVERIFY2(last.box.top() > first.box.top() + 10, "the memo wrapped onto several lines");
     for (const auto& word : pdf.words)
-        QVERIFY2(word.box.right() <= 6.35 + 32 + 0.3 || word.text == QStringLiteral("depois"), qPrintable(word.text));
+        QVERIFY2(word.box.right() <= 6.35 + 32 + 0.3 || word.text == QStringLiteral("depois"),
+            qPrintable(word.text));
     // The region grew around the memo keeping its 3 mm bottom padding; the label kept its 4 mm
     // gap below the region.
     const auto below = pdf.first(QStringLiteral("depois"));
@@ -322,8 +328,9 @@ void tst_report_engine::shouldHideARegionFromABeforePrintHandler()
     region->add<Label>(QRectF(2, 2, 30, 4), QStringLiteral("dentro"), style(8));
     auto* after = report.detail().add<Label>(QRectF(0, 14, 30, 4), QStringLiteral("depois"), style(8));
     after->setShiftRelativeTo(region);
-    report.detail().setBeforePrint(
-        [region](const Record& record) { region->setVisible(record.value(QStringLiteral("SHOW")).toBool()); });
+    report.detail().setBeforePrint([region](const Record& record) {
+        region->setVisible(record.value(QStringLiteral("SHOW")).toBool());
+    });
 
     const PdfText pdf = print(report);
     const auto inside = pdf.find(QStringLiteral("dentro"));
@@ -357,8 +364,8 @@ void tst_report_engine::shouldPrintSubReportHeadingsOnceAcrossPages()
     table->detail().setHeight(4);
     table->detail().add<DataField>(QRectF(0, 0, 30, 3.5), QStringLiteral("ROW"), style(6));
     table->summary().setHeight(5);
-    table->summary().add<Calculation>(QRectF(40, 0, 30, 4), QStringLiteral("VALUE"), Calculation::Function::Sum,
-        style(6, Qt::AlignRight), QStringLiteral("#,0;-#,0"));
+    table->summary().add<Calculation>(QRectF(40, 0, 30, 4), QStringLiteral("VALUE"),
+        Calculation::Function::Sum, style(6, Qt::AlignRight), QStringLiteral("#,0;-#,0"));
     region->add<SubReport>(QRectF(0, 1, 197.3, 8), std::move(table));
     auto* after = report.detail().add<Label>(QRectF(0, 15, 30, 4), QStringLiteral("depois"), style(8));
     after->setShiftRelativeTo(region);
@@ -393,8 +400,10 @@ void tst_report_engine::shouldNumberPagesAndStampTheirDateAndTime()
     auto* page = report.pageFooter().add<SystemVariable>(
         QRectF(170, 0.8, 27, 4), SystemVariable::Kind::PageNumberText, style(8, Qt::AlignRight));
     page->setPageWord(QStringLiteral("Página"));
-    report.pageFooter().add<SystemVariable>(QRectF(140, 0.8, 14, 4), SystemVariable::Kind::PrintDate, style(8));
-    report.pageFooter().add<SystemVariable>(QRectF(155, 0.8, 8, 4), SystemVariable::Kind::PrintTime, style(8));
+    report.pageFooter().add<SystemVariable>(
+        QRectF(140, 0.8, 14, 4), SystemVariable::Kind::PrintDate, style(8));
+    report.pageFooter().add<SystemVariable>(
+        QRectF(155, 0.8, 8, 4), SystemVariable::Kind::PrintTime, style(8));
     report.detail().setHeight(4);
     report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
 
@@ -467,7 +476,8 @@ void tst_report_engine::shouldKeepPackedPagesAsTheyWereLaidOut()
     auto data = sales(30);
     Report report(data.get());
     report.addGroup(QStringLiteral("REGION")).header().setHeight(6);
-    report.group(0).header().add<Shape>(QRectF(0, 0.8, 196.3, 5), Shape::Kind::Rectangle, PenStyle {}, Qt::black);
+    report.group(0).header().add<Shape>(
+        QRectF(0, 0.8, 196.3, 5), Shape::Kind::Rectangle, PenStyle {}, Qt::black);
     report.detail().setHeight(4);
     report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ITEM"), style(6));
     report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("AMOUNT"), style(6, Qt::AlignRight),

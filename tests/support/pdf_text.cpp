@@ -8,31 +8,31 @@ namespace testsupport {
 
 namespace {
 
-    constexpr double millimetresPerPoint = 25.4 / 72.0;
+constexpr double millimetresPerPoint = 25.4 / 72.0;
 
-    QString decodeEntities(QString text)
-    {
-        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-        text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-        text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-        return text;
-    }
+QString decodeEntities(QString text)
+{
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
 
-    QString run(const QString& program, const QStringList& arguments, QString* error)
-    {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            *error = program + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError())
-                + process.errorString();
-            return {};
-        }
-        return QString::fromUtf8(process.readAllStandardOutput());
+QString run(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        *error = program + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError())
+            + process.errorString();
+        return {};
     }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
 
 } // namespace
 
@@ -76,14 +76,16 @@ PdfText readPdfText(const QString& fileName)
 {
     PdfText result;
     const QString html = run(QStringLiteral("pdftotext"),
-        { QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName, QStringLiteral("-") },
+        { QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName,
+            QStringLiteral("-") },
         &result.error);
     if (!result.error.isEmpty())
         return result;
     static const QRegularExpression pageExpression(
         QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
-    static const QRegularExpression wordExpression(QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" "
-                                                                  "xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">(.*?)</word>"));
+    static const QRegularExpression wordExpression(
+        QStringLiteral("<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" "
+                       "xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">(.*?)</word>"));
     const QStringList lines = html.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QRegularExpressionMatch page = pageExpression.match(line);
