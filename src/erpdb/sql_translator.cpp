@@ -661,6 +661,19 @@ std::vector<Item> placeNulls(const std::vector<Item>& items)
     return out;
 }
 
+// What a select item's expression is known to give: a date function or literal, and a date
+// plus or minus days, are dates.
+ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end)
+{
+    if (end == begin + 1)
+        return items[begin].hint;
+    if (end == begin + 3 && items[begin].hint == ColumnType::Date
+        && (items[begin + 1].isOperator(u"+") || items[begin + 1].isOperator(u"-"))
+        && items[begin + 2].hint != ColumnType::Date)
+        return ColumnType::Date;
+    return ColumnType::Unknown;
+}
+
 // Column names come out as the server reports them: unquoted aliases and column names in
 // capitals, quoted aliases as written, other expressions under their own text.
 std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top)
@@ -702,8 +715,7 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
                 if (items[end - 1].bareIdentifier)
                     out.back().text = quoteIdentifier(items[end - 1].columnName);
                 const size_t expressionEnd = items[end - 2].isKeyword(u"AS") ? end - 2 : end - 1;
-                if (expressionEnd == i + 1)
-                    hint = items[i].hint;
+                hint = expressionHint(items, i, expressionEnd);
             } else if (count == 1 && items[i].star) {
                 if (reportsColumns)
                     top->selectsStar = true;
@@ -715,13 +727,7 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
                     for (size_t k = i; k < end; ++k)
                         name += items[k].heading;
                 }
-                if (count == 1)
-                    hint = items[i].hint;
-                // A date plus or minus days is a date.
-                if (count == 3 && items[i].hint == ColumnType::Date
-                    && (items[i + 1].isOperator(u"+") || items[i + 1].isOperator(u"-"))
-                    && items[i + 2].hint != ColumnType::Date)
-                    hint = ColumnType::Date;
+                hint = expressionHint(items, i, end);
                 Item alias;
                 alias.type = Item::Type::Other;
                 alias.text = quoteIdentifier(name);
