@@ -339,7 +339,15 @@ private:
         }
         const SessionState before = session;
         RoutineContext context { m_handle, session };
-        step.routine->body(context, arguments);
+        try {
+            step.routine->body(context, arguments);
+        } catch (const ServerError&) {
+            throw;
+        } catch (const std::exception& error) {
+            throw ServerError(600,
+                QStringLiteral("internal error code, arguments: [%1], [%2]")
+                    .arg(step.routine->name, QString::fromUtf8(error.what())));
+        }
         if (!session.sameSession(before))
             saveSession(m_handle, session);
     }

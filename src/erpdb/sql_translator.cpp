@@ -759,6 +759,18 @@ QString Context::renderLevel(int begin, int end, TranslatedSql* top)
     return text;
 }
 
+// Statements of PL/SQL that blocks of this server do not run.
+const QSet<QString>& plsqlKeywords()
+{
+    static const QSet<QString> words = { QStringLiteral("IF"), QStringLiteral("ELSIF"),
+        QStringLiteral("WHILE"), QStringLiteral("LOOP"), QStringLiteral("EXIT"), QStringLiteral("RAISE"),
+        QStringLiteral("EXCEPTION"), QStringLiteral("DECLARE"), QStringLiteral("BEGIN"),
+        QStringLiteral("RETURN"), QStringLiteral("CASE"), QStringLiteral("OPEN"), QStringLiteral("FETCH"),
+        QStringLiteral("CLOSE"), QStringLiteral("EXECUTE"), QStringLiteral("GOTO"), QStringLiteral("MERGE"),
+        QStringLiteral("SAVEPOINT") };
+    return words;
+}
+
 // Anonymous blocks: routine calls, DML, COMMIT, ROLLBACK, NULL and cursor FOR loops.
 class BlockReader {
 public:
@@ -805,6 +817,10 @@ public:
                 step->sql.sql = c.renderLevel(i, semicolon, &step->sql);
             } else if (token.isWord(u"SELECT")) {
                 plsqlError(QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
+            } else if (token.kind == SqlToken::Kind::Word && plsqlKeywords().contains(token.upper)) {
+                notUnderstood(QStringLiteral("PL/SQL %1 in an anonymous block").arg(token.upper));
+            } else if (c.isSymbolAt(i + 1, u":=")) {
+                notUnderstood(QStringLiteral("an assignment in an anonymous block"));
             } else if (token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::Quoted) {
                 readCall(i, semicolon, *step);
             } else {

@@ -119,6 +119,14 @@ private slots:
         QTest::newRow("declare section")
             << QStringLiteral("DECLARE x NUMBER; BEGIN NULL; END;") << 900
             << QStringLiteral("invalid SQL statement: a DECLARE section is not supported");
+        QTest::newRow("control statement")
+            << QStringLiteral("BEGIN IF 1 = 1 THEN NULL; END IF; END;") << 900
+            << QStringLiteral("invalid SQL statement: PL/SQL IF in an anonymous block "
+                              "is not supported");
+        QTest::newRow("assignment") << QStringLiteral("BEGIN x := 1; END;") << 900
+                                    << QStringLiteral(
+                                           "invalid SQL statement: an assignment in an anonymous block is "
+                                           "not supported");
         QTest::newRow("missing semicolon")
             << QStringLiteral("BEGIN KELVO.SET_NLS_PARAMETERS END;") << 6550
             << QStringLiteral("PLS-00103: Encountered the symbol \"END\" when expecting \";\"");
