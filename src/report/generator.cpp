@@ -5,6 +5,7 @@
 #include "report/report_design.h"
 #include "report/report_runner.h"
 #include "report/text_runs.h"
+#include "ui/application_errors.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -279,15 +280,24 @@ void Generator::runSlice()
 {
     if (!d->stepping)
         return;
-    // Long enough to make progress, short enough to keep the window answering.
-    QElapsedTimer timer;
-    timer.start();
-    while (!d->finished && timer.elapsed() < 40)
-        step();
-    if (d->finished) {
+    // Long enough to make progress, short enough to keep the window answering. A handler that
+    // fails (a query, say) ends the generation; the error goes to the application's handler
+    // rather than through the event loop, and the pages so far stay.
+    ui::guard([this] {
+        try {
+            QElapsedTimer timer;
+            timer.start();
+            while (!d->finished && timer.elapsed() < 40)
+                step();
+        } catch (...) {
+            d->stepping = false;
+            throw;
+        }
+    });
+    if (d->finished)
         d->stepping = false;
+    if (!d->stepping)
         return;
-    }
     QTimer::singleShot(0, this, &Generator::runSlice);
 }
 

@@ -39,6 +39,7 @@ public:
     void generateUntil(int pageCount);
     void generateAll();
     // Generates the rest from the event loop, a slice at a time, emitting pageGenerated as it goes.
+    // An exception from a before-print handler stops it and goes to ui::ApplicationErrors.
     void generateInSteps();
     // Stops generateInSteps; the pages so far stay.
     void cancel();

@@ -79,6 +79,8 @@ void tst_page::shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets()
     Page portrait;
     portrait.sizeMillimetres = QSizeF(210, 297);
     portrait.items.push_back(text(QStringLiteral("Matéria-Prima"), QRectF(10, 10, 50, 5), Qt::AlignLeft, 10));
+    // A character the report font lacks goes through Qt's font fallback.
+    portrait.items.push_back(text(QStringLiteral("Ação ✓"), QRectF(10, 20, 50, 5), Qt::AlignLeft, 10));
     Page landscape;
     landscape.sizeMillimetres = QSizeF(297, 210);
     landscape.items.push_back(text(QStringLiteral("Página"), QRectF(250, 190, 30, 5), Qt::AlignRight));
@@ -91,7 +93,7 @@ void tst_page::shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets()
     QCOMPARE(pdf.pageCount(), 2);
     QVERIFY(qAbs(pdf.pageSizes[0].width() - 210) < 0.5 && qAbs(pdf.pageSizes[0].height() - 297) < 0.5);
     QVERIFY(qAbs(pdf.pageSizes[1].width() - 297) < 0.5 && qAbs(pdf.pageSizes[1].height() - 210) < 0.5);
-    QCOMPARE(pdf.pageText(0), QStringLiteral("Matéria-Prima"));
+    QCOMPARE(pdf.pageText(0), QStringLiteral("Matéria-Prima Ação ✓"));
     QVERIFY(qAbs(pdf.first(QStringLiteral("Página"), 1).box.right() - 280) < 0.5);
 
     // Every font is embedded. Qt writes only the glyphs used but does not tag subset names with

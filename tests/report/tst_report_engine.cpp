@@ -7,6 +7,7 @@
 #include "report/generator.h"
 #include "report/pdf_output.h"
 #include "report/report_design.h"
+#include "ui/application_errors.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -81,6 +82,7 @@ private slots:
     void shouldNumberPagesAndStampTheirDateAndTime();
     void shouldPrintOneBlankPageForAnEmptyDataset();
     void shouldGenerateInStepsFromTheEventLoop();
+    void shouldStopAndReportAFailingHandler();
     void shouldKeepPackedPagesAsTheyWereLaidOut();
     void shouldReadBackAnArchiveAsItWasWritten();
 };
@@ -469,6 +471,37 @@ void tst_report_engine::shouldGenerateInStepsFromTheEventLoop()
     QCOMPARE(document.pageCount(), (2000 * 4 + 283) / 284);
     QCOMPARE(pages.size(), document.pageCount());
     QVERIFY(!generator.step());
+}
+
+void tst_report_engine::shouldStopAndReportAFailingHandler()
+{
+    MemoryPipeline data({ QStringLiteral("ROW") });
+    for (int row = 1; row <= 2000; ++row)
+        data.appendRow({ row });
+    Report report(&data);
+    report.detail().setHeight(4);
+    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    report.detail().setBeforePrint([](const Record& record) {
+        if (record.value(QStringLiteral("ROW")).toInt() == 1500)
+            throw std::runtime_error("ORA-01013: user requested cancel of current operation");
+    });
+    QStringList errors;
+    ui::ApplicationErrors::setHandler(
+        [&errors](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
+
+    Document document;
+    Generator generator(report);
+    generator.setDocument(&document);
+    generator.generateInSteps();
+    QTRY_COMPARE(errors.size(), 1);
+    ui::ApplicationErrors::setHandler({});
+    QVERIFY(errors.first().startsWith(QStringLiteral("ORA-01013")));
+    QVERIFY(!generator.isFinished());
+    QVERIFY(!document.isComplete());
+    // The pages before the failing row stay; generation does not go on by itself.
+    QCOMPARE(document.pageCount(), 1499 * 4 / 284);
+    QTest::qWait(50);
+    QCOMPARE(document.pageCount(), 1499 * 4 / 284);
 }
 
 void tst_report_engine::shouldKeepPackedPagesAsTheyWereLaidOut()
