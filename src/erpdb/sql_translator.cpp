@@ -136,10 +136,9 @@ struct LoopScope {
 
 class Context {
 public:
-    Context(const QSet<QString>& schemas, std::vector<SqlToken> tokens, const QString& sql)
+    Context(const QSet<QString>& schemas, std::vector<SqlToken> tokens)
         : m_schemas(schemas)
         , m_tokens(std::move(tokens))
-        , m_sql(sql)
         , m_match(m_tokens.size(), -1)
     {
         std::vector<int> open;
@@ -162,7 +161,6 @@ public:
         }
     }
 
-    const std::vector<SqlToken>& tokens() const { return m_tokens; }
     int size() const { return int(m_tokens.size()); }
     const SqlToken& at(int i) const { return m_tokens[size_t(i)]; }
     bool isWordAt(int i, QStringView word) const { return i < size() && at(i).isWord(word); }
@@ -251,7 +249,6 @@ private:
 
     QSet<QString> m_schemas;
     std::vector<SqlToken> m_tokens;
-    QString m_sql;
     std::vector<int> m_match;
     QStringList m_slotNames;
     std::vector<bool> m_slotIsInternal;
@@ -925,7 +922,7 @@ Translation SqlTranslator::translate(const QString& sql) const
             --end;
         if (end < 2 || !tokens[size_t(end - 1)].isWord(u"END"))
             plsqlError(QStringLiteral("PLS-00103: Encountered the end of the input when expecting \"END;\""));
-        Context context(m_schemas, std::move(tokens), sql);
+        Context context(m_schemas, std::move(tokens));
         BlockReader reader(context);
         translation.kind = Translation::Kind::Block;
         reader.readStatements(1, end - 1, translation.steps, false);
@@ -971,7 +968,7 @@ Translation SqlTranslator::translate(const QString& sql) const
         return translation;
     }
     translation.changesSchema = first.isWord(u"CREATE") || first.isWord(u"DROP") || first.isWord(u"ALTER");
-    Context context(m_schemas, std::move(tokens), sql);
+    Context context(m_schemas, std::move(tokens));
     translation.sql.sql = context.renderLevel(0, context.size(), &translation.sql);
     context.takeSlots(translation);
     return translation;
