@@ -14,7 +14,9 @@ namespace erpdb {
 
 class SessionState;
 
-// What a stored routine sees of the session that calls it.
+// What a stored routine sees of the session that calls it. A procedure's changes to the
+// session are kept (its block stores them on the handle); a function, called from a query,
+// works on a copy whose changes are dropped.
 struct RoutineContext {
     sqlite3* handle;
     SessionState& session;
