@@ -266,6 +266,102 @@ private slots:
             items);
     }
 
+    // The order's term: the settled one (titles, else the payment form's days; cancelled
+    // settlements too), else the ordered one (forms with days other than 0), else 0; rounded half
+    // away from zero.
+    void termOfAnOrderShouldFollowItsPayments_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<double>("term");
+        QTest::newRow("titles of 30 and 45 days") << 1 << 38.0;
+        QTest::newRow("form without title, and a cancelled settlement") << 2 << 14.0;
+        QTest::newRow("ordered forms, those without days left out") << 3 << 30.0;
+        QTest::newRow("nothing known") << 4 << 0.0;
+        QTest::newRow("paid in advance") << 5 << -2.0;
+        QTest::newRow("half a day rounds up") << 6 << 11.0;
+    }
+
+    void termOfAnOrderShouldFollowItsPayments()
+    {
+        QFETCH(int, order);
+        QFETCH(double, term);
+        const Database database = openMemory();
+        erpdb::createErpSchema(database.get());
+        erpdb::schema::execute(database.get(), R"(
+            INSERT INTO "KELVO_PEC.ORDEM_COMPRA_GADO" (ID_ORDEM_COMPRA_GADO) VALUES (1), (2), (3), (4), (5), (6);
+            INSERT INTO "KELVO_MAT.FORMA_PAGAMENTO" VALUES (1, 'A VISTA', 0), (2, '28 DIAS', 28), (3, '30 DIAS', 30),
+                   (4, 'A COMBINAR', NULL);
+            INSERT INTO "KELVO_PEC.ACERTO" (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO)
+            VALUES (1, 1, 0), (2, 2, 0), (3, 2, 1), (5, 5, 0), (6, 6, 0);
+            INSERT INTO "KELVO_FIN.TITULO_PAGAR" (SEQUENCIAL_TITULO_PAGAR, DATA_EMISSAO, DATA_VENCIMENTO_ORIGINAL)
+            VALUES (1, 46000, 46030), (2, 46000, 46045), (3, 46000, 46000), (4, 46000, 45998), (5, 46000, 46007),
+                   (6, 46000, 46014);
+            INSERT INTO "KELVO_PEC.ACERTO_FORMA_PAGAMENTO"
+                   (ID_ACERTO_FORMA_PAGAMENTO, ID_ACERTO, CODIGO_FORMA_PAGAMENTO, SEQUENCIAL_TITULO_PAGAR)
+            VALUES (1, 1, 4, 1), (2, 1, 4, 2), (3, 2, 2, NULL), (4, 3, 1, 3), (5, 5, 1, 4), (6, 6, 3, 5), (7, 6, 3, 6);
+            INSERT INTO "KELVO_PEC.FORMA_PAGAMENTO_ORDEM_COMPRA"
+                   (ID_FORMA_PAGAMENTO_ORDEM, ID_ORDEM_COMPRA_GADO, CODIGO_FORMA_PAGAMENTO)
+            VALUES (1, 3, 3), (2, 3, 1), (3, 3, 4), (4, 3, NULL), (5, 1, 1))");
+        QCOMPARE(
+            scalar(database.get(),
+                QStringLiteral(
+                    R"(SELECT PRAZO_MEDIO FROM "KELVO_PEC.V_PRAZO_ORDEM_COMPRA" WHERE ID_ORDEM_COMPRA_GADO = %1)")
+                    .arg(order)),
+            term);
+    }
+
+    // One order priced by the live weight of a company buying by the arroba, settled once after a
+    // cancelled settlement, and one priced by the dead weight of a company buying by the kilogram.
+    void slaughterViewShouldPriceOnTheOrdersBasis()
+    {
+        const Database database = openMemory();
+        erpdb::createErpSchema(database.get());
+        erpdb::schema::execute(database.get(), R"(
+            INSERT INTO "KELVO_PEC.PARAM_ORDEM_COMPRA_GADO" VALUES (1, '@'), (3, 'KG');
+            INSERT INTO "KELVO_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A'), (3, 'B');
+            INSERT INTO "KELVO_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CODIGO_CIDADE, CIDADE, UF)
+            VALUES (7, 'Zélia Araújo', 1, 'Goiânia', 'GO');
+            INSERT INTO "KELVO_PEC.GRUPO_ESPECIE" VALUES (1, 'BOVINOS');
+            INSERT INTO "KELVO_PEC.GENERO" VALUES (1, 'BOI');
+            INSERT INTO "KELVO_PEC.ESPECIE_GADO" VALUES (1, 'BOI GORDO', 'M', 1, 1);
+            INSERT INTO "KELVO_PEC.CLASSIFICACAO_PESAGEM" VALUES (11, 'BOI', 1);
+            INSERT INTO "KELVO_PEC.ORDEM_COMPRA_GADO"
+                   (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, CODIGO_PECUARISTA, DATA_ABATE, PESO_MORTO, VALOR_FRETE, VALOR_COMISSAO)
+            VALUES (1, 1, 7, 46000, 0, 100, 50), (2, 3, 7, 46001, 1, 0, 0);
+            INSERT INTO "KELVO_PEC.LOTE_ABATE" (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, DATA)
+            VALUES (1, 1, 1, 46000.3), (2, 1, 2, 46000.4), (3, 2, 1, 46001.5);
+            INSERT INTO "KELVO_PEC.LOTE_ABATE_PRECO" VALUES
+                   (1, 1, 11, 'V', 10, 5000, 150), (2, 1, 11, 'M', 10, 2650, 0),
+                   (3, 2, 11, 'V', 5, 2400, 150), (4, 2, 11, 'M', 5, 1270, 0),
+                   (5, 3, 11, 'M', 4, 1000, 20), (6, 3, 11, 'M', 0, 0, 0);
+            INSERT INTO "KELVO_PEC.ACERTO" (ID_ACERTO, ID_ORDEM_COMPRA_GADO, CANCELADO, VALOR_BRUTO, VALOR_DESCONTO, VALOR_ACRESCIMO)
+            VALUES (1, 1, 1, 70000, 0, 0), (2, 1, 0, 74000, 1110, 0), (3, 2, 0, 20000, 0, 0);
+            INSERT INTO "KELVO_PEC.ACERTO_LOTE" VALUES (1, 1), (1, 2), (2, 1), (2, 2), (3, 3))");
+
+        SqliteStatement rows(database.get(), R"(SELECT ID_LOTE_ABATE, QUANTIDADE, PESO, VALOR_UNITARIO,
+            VALOR_COMPRA_BRUTO, TOTAL, VALOR_FRETE, COMISSAO, VALOR_ARROBA, SEXO, UF
+            FROM "KELVO_PEC.V_RELACAO_ABATE_ANALITICO" ORDER BY ID_LOTE_ABATE)");
+        QVERIFY(rows.next());
+        QCOMPARE(rows.doubleValue(1), 10.0);
+        QCOMPARE(rows.doubleValue(2), 2650.0);
+        QCOMPARE(rows.doubleValue(3), 150.0);
+        QCOMPARE(rows.doubleValue(4), 50000.0); // 5000 kg live / 15 * 150
+        QCOMPARE(rows.doubleValue(5), 49250.0); // 50000 / 74000 * 72890
+        QVERIFY(qAbs(rows.doubleValue(6) - 100.0 * 50000 / 74000) < 1e-9);
+        QVERIFY(qAbs(rows.doubleValue(7) - 50.0 * 50000 / 74000) < 1e-9);
+        QCOMPARE(rows.textValue(9), QStringLiteral("M"));
+        QCOMPARE(rows.textValue(10), QStringLiteral("GO"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.doubleValue(1), 5.0);
+        QCOMPARE(rows.doubleValue(5), 23640.0); // 24000 / 74000 * 72890
+        QVERIFY(rows.next());
+        QCOMPARE(rows.doubleValue(1), 4.0);
+        QCOMPARE(rows.doubleValue(4), 20000.0); // 1000 kg dead * 20
+        QCOMPARE(rows.doubleValue(5), 20000.0);
+        QCOMPARE(rows.doubleValue(8), 300.0); // 20000 / (1000 / 15)
+        QVERIFY(!rows.next());
+    }
+
 private:
     Database m_demo;
 };
