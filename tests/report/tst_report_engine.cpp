@@ -79,6 +79,7 @@ private slots:
     void shouldStretchMemoAndRegionAndShiftWhatFollows();
     void shouldHideARegionFromABeforePrintHandler();
     void shouldPrintSubReportHeadingsOnceAcrossPages();
+    void shouldKeepSubReportGroupsTogetherAndSkipAnEmptySubReport();
     void shouldNumberPagesAndStampTheirDateAndTime();
     void shouldPrintOneBlankPageForAnEmptyDataset();
     void shouldGenerateInStepsFromTheEventLoop();
@@ -390,6 +391,54 @@ void tst_report_engine::shouldPrintSubReportHeadingsOnceAcrossPages()
             QVERIFY(word.box.bottom() < 297 - 6.35 - 6 + 0.3);
     }
     QCOMPARE(pdf.first(QStringLiteral("depois")).page, 1);
+}
+
+void tst_report_engine::shouldKeepSubReportGroupsTogetherAndSkipAnEmptySubReport()
+{
+    // Given a table whose first group takes 255 mm of the 284.3 mm page body and whose second
+    // group needs 55 mm more
+    MemoryPipeline master({ QStringLiteral("ONE") });
+    master.appendRow({ 1 });
+    MemoryPipeline rows({ QStringLiteral("KEY"), QStringLiteral("ROW") });
+    for (int row = 1; row <= 50; ++row)
+        rows.appendRow({ QStringLiteral("G1"), QStringLiteral("g1r%1").arg(row) });
+    for (int row = 1; row <= 10; ++row)
+        rows.appendRow({ QStringLiteral("G2"), QStringLiteral("g2r%1").arg(row) });
+    MemoryPipeline empty({ QStringLiteral("KEY") });
+
+    Report report(&master);
+    auto table = std::make_unique<Report>(&rows);
+    Group& group = table->addGroup(QStringLiteral("KEY"));
+    group.setKeepTogether(true);
+    group.footer().setHeight(5);
+    group.footer().add<Label>(QRectF(0, 0, 20, 4), QStringLiteral("subtotal"), style(8));
+    table->detail().setHeight(5);
+    auto* key = table->detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("KEY"), style(8));
+    key->setSuppressRepeatedValues(true);
+    table->detail().add<DataField>(QRectF(30, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    auto* firstTable = report.detail().add<SubReport>(QRectF(0, 0, 197.3, 5), std::move(table));
+    auto summary = std::make_unique<Report>(&empty);
+    summary->title().setHeight(6);
+    summary->title().add<Label>(QRectF(0, 0, 40, 5), QStringLiteral("Resumo"), style(10));
+    auto* emptyTable = report.detail().add<SubReport>(QRectF(0, 10, 197.3, 5), std::move(summary));
+    emptyTable->setShiftRelativeTo(firstTable);
+    auto* after = report.detail().add<Label>(QRectF(0, 20, 40, 4), QStringLiteral("fim"), style(8));
+    after->setShiftRelativeTo(emptyTable);
+
+    const PdfText pdf = print(report);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    QCOMPARE(pdf.pageCount(), 2);
+    QCOMPARE(pdf.first(QStringLiteral("g1r50")).page, 0);
+    const auto moved = pdf.first(QStringLiteral("g2r1"));
+    QCOMPARE(moved.page, 1);
+    QVERIFY(near(moved.box.top(), 6.35));
+    QCOMPARE(pdf.find(QStringLiteral("G1")).size(), 1);
+    QCOMPARE(pdf.find(QStringLiteral("G2")).size(), 1);
+    QCOMPARE(pdf.first(QStringLiteral("G2")).page, 1);
+    QCOMPARE(pdf.find(QStringLiteral("subtotal")).size(), 2);
+    // The empty table prints nothing, not even its headings.
+    QVERIFY(pdf.find(QStringLiteral("Resumo")).isEmpty());
+    QCOMPARE(pdf.first(QStringLiteral("fim")).page, 1);
 }
 
 void tst_report_engine::shouldNumberPagesAndStampTheirDateAndTime()
