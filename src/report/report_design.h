@@ -73,6 +73,21 @@ private:
 };
 
 // A banded report design: bands and elements in millimetres over one data pipeline.
+//
+//     report::Report report(&pipeline);
+//     report.setPageSetup(report::PageSetup::a4Landscape());
+//     report.pageHeader().setHeight(30.7);
+//     report.pageHeader().add<report::Label>(QRectF(118.0, 8.7, 78.3, 6), title, titleStyle);
+//     report::Group& sex = report.addGroup(u"SEXO"_s);
+//     sex.setReprintHeaderOnEveryPage(true);
+//     auto* sum = sex.footer().add<report::Calculation>(box, u"CABECAS"_s, report::Calculation::Function::Sum,
+//         style, u"#,0;-#,0"_s);
+//     sum->setResetGroup(&sex);
+//     report.detail().setHeight(2.9);
+//     report.detail().add<report::DataField>(box, u"PESO_NOTA"_s, style, u"#,0.000;-#,0.000"_s);
+//
+// Then a Generator lays it out into a Document (screen) or exportPdf() writes it to a file.
+// Elements are owned by their band; the pointers add() returns stay valid as long as the design.
 class Report {
 public:
     explicit Report(DataPipeline* pipeline = nullptr);
