@@ -10,10 +10,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "sqlite_file.h"
 
 #include <memory>
-#include <stdexcept>
 
 namespace testsupport {
 
@@ -44,28 +43,10 @@ public:
     db::Database& database() { return *m_database; }
 
     // Runs SQLite statements on a handle of their own, beside the client's connection.
-    void exec(const QString& sql) const
-    {
-        sqlite3* handle = openHandle();
-        char* message = nullptr;
-        const int result = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
-        const QString text = QString::fromUtf8(message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(handle);
-        if (result != SQLITE_OK)
-            throw std::runtime_error(("fixture SQL failed: " + text).toStdString());
-    }
+    void exec(const QString& sql) const { execSqlite(m_file, sql); }
 
     // A raw handle on the file, which the caller closes with sqlite3_close.
-    sqlite3* openHandle() const
-    {
-        sqlite3* handle = nullptr;
-        if (sqlite3_open(m_file.toUtf8().constData(), &handle) != SQLITE_OK) {
-            sqlite3_close(handle);
-            throw std::runtime_error("fixture cannot open its database file");
-        }
-        return handle;
-    }
+    sqlite3* openHandle() const { return openSqliteFile(m_file); }
 
 private:
     QTemporaryDir m_folder;

@@ -9,9 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
+#include "sqlite_file.h"
 
-#include <stdexcept>
 
 namespace testsupport {
 
@@ -41,29 +40,11 @@ public:
         return settings;
     }
 
-    // Runs SQLite statements on a handle of their own; schema objects are named "SCHEMA.TABLE".
-    void exec(const QString& sql) const
-    {
-        sqlite3* handle = open();
-        char* message = nullptr;
-        const int result = sqlite3_exec(handle, sql.toUtf8().constData(), nullptr, nullptr, &message);
-        const QString text = QString::fromUtf8(message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(handle);
-        if (result != SQLITE_OK)
-            throw std::runtime_error(("fixture SQL failed: " + text).toStdString());
-    }
+    // Runs SQLite statements on a handle of their own, beside the client's connection.
+    void exec(const QString& sql) const { execSqlite(m_file, sql); }
 
-    // A raw handle on the file; the caller closes it with sqlite3_close.
-    sqlite3* open() const
-    {
-        sqlite3* handle = nullptr;
-        if (sqlite3_open(m_file.toUtf8().constData(), &handle) != SQLITE_OK) {
-            sqlite3_close(handle);
-            throw std::runtime_error("fixture cannot open its database file");
-        }
-        return handle;
-    }
+    // A raw handle on the file, which the caller closes with sqlite3_close.
+    sqlite3* open() const { return openSqliteFile(m_file); }
 
 private:
     QTemporaryDir m_folder;
