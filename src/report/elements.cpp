@@ -134,18 +134,24 @@ double ElementList::layoutElements(
 
     // A page may break inside stretching content only where no other text or picture of this
     // list is cut.
+    std::vector<std::pair<double, double>> solid;
     for (const Placed& entry : placed) {
         if (entry.firstBreak == entry.endBreak)
             continue;
+        solid.clear();
+        for (std::size_t i = firstItemOfList; i < out.items.size(); ++i) {
+            if (i == entry.firstItem && entry.endItem > entry.firstItem) {
+                i = entry.endItem - 1;
+                continue;
+            }
+            const PageItem& item = out.items[i];
+            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
+                solid.emplace_back(item.box.top(), item.box.bottom());
+        }
         for (std::size_t b = entry.firstBreak; b < entry.endBreak; ++b) {
             double& point = out.breakPoints[b];
-            for (std::size_t i = firstItemOfList; i < out.items.size(); ++i) {
-                if (i >= entry.firstItem && i < entry.endItem)
-                    continue;
-                const PageItem& item = out.items[i];
-                if (item.kind != PageItem::Kind::Text && item.kind != PageItem::Kind::Image)
-                    continue;
-                if (item.box.top() < point - 1e-6 && item.box.bottom() > point + 1e-6) {
+            for (const auto& [top, bottom] : solid) {
+                if (top < point - 1e-6 && bottom > point + 1e-6) {
                     point = -1;
                     break;
                 }
