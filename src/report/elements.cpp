@@ -384,6 +384,11 @@ QString SystemVariable::text(const RunContext& context) const
         return QString::number(context.pageNumber);
     case Kind::PageNumberText:
         return m_pageWord + QLatin1Char(' ') + QString::number(context.pageNumber);
+    case Kind::PageCount:
+        return QString::number(context.pageCount);
+    case Kind::PageNumberOfCount:
+        return m_pageWord + QLatin1Char(' ') + QString::number(context.pageNumber) + QLatin1Char(' ')
+            + m_ofWord + QLatin1Char(' ') + QString::number(context.pageCount);
     }
     return {};
 }

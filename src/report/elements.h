@@ -220,12 +220,17 @@ private:
 // What the engine knows while it prints: the date and time of the page, its number.
 class SystemVariable : public Element {
 public:
-    enum class Kind { PrintDate, PrintTime, PageNumber, PageNumberText };
+    // PageCount and PageNumberOfCount ("Page 2 of 7") make the generator lay the report out twice:
+    // once to count the pages.
+    enum class Kind { PrintDate, PrintTime, PageNumber, PageNumberText, PageCount, PageNumberOfCount };
     SystemVariable(const QRectF& box, Kind kind, const TextStyle& style = {});
     // For PrintDate and PrintTime, in DisplayFormat's date notation ("DD/MM/YYYY", "HH:MM").
     void setDisplayFormat(const QString& pattern) { m_format = DisplayFormat(pattern); }
-    // The word before the number of PageNumberText.
+    // The word before the number of PageNumberText and PageNumberOfCount.
     void setPageWord(const QString& word) { m_pageWord = word; }
+    // The word between the page number and the page count of PageNumberOfCount.
+    void setOfWord(const QString& word) { m_ofWord = word; }
+    bool needsPageCount() const { return m_kind == Kind::PageCount || m_kind == Kind::PageNumberOfCount; }
     TextStyle& style() { return m_style; }
     QString text(const RunContext& context) const;
     double layout(LayoutContext& context, const QPointF& origin, Block& out) override;
@@ -235,6 +240,7 @@ private:
     TextStyle m_style;
     DisplayFormat m_format;
     QString m_pageWord = QStringLiteral("Page");
+    QString m_ofWord = QStringLiteral("of");
 };
 
 // A total over the rows of the report, or of a group when one is given: restarts with each of

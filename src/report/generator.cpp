@@ -69,6 +69,7 @@ public:
     TextRuns runs { 1200.0 / 25.4 };
     RunContext context;
     std::unique_ptr<ReportRunner> runner;
+    bool counting = false;
     bool started = false;
     bool finished = false;
     bool stepping = false;
@@ -85,6 +86,32 @@ public:
     std::optional<BlockCollector> kept;
 };
 
+namespace {
+bool needsPageCount(const ElementList& list)
+{
+    for (const auto& element : list.elements()) {
+        if (const auto* variable = dynamic_cast<const SystemVariable*>(element.get());
+            variable && variable->needsPageCount())
+            return true;
+        if (const auto* region = dynamic_cast<const Region*>(element.get());
+            region && needsPageCount(*region))
+            return true;
+    }
+    return false;
+}
+
+bool needsPageCount(Report& report)
+{
+    if (needsPageCount(report.pageHeader()) || needsPageCount(report.pageFooter()))
+        return true;
+    for (const Band* band : report.bodyBands()) {
+        if (needsPageCount(*band))
+            return true;
+    }
+    return false;
+}
+}
+
 void Generator::Private::start()
 {
     started = true;
@@ -95,6 +122,14 @@ void Generator::Private::start()
     const PageSetup& setup = report.pageSetup();
     footerTop = setup.paper.height() - setup.margins.bottom() - report.pageFooter().height();
     context.pageBodyHeight = footerTop - setup.margins.top() - report.pageHeader().height();
+    if (!counting && needsPageCount(report)) {
+        // A first pass only counts the pages; nothing of it is kept.
+        Generator counter(report);
+        counter.d->counting = true;
+        counter.d->clock = clock;
+        counter.generateAll();
+        context.pageCount = counter.pageCount();
+    }
     runner = std::make_unique<ReportRunner>(report, context, *this);
     if (document) {
         document->clear();

@@ -75,6 +75,7 @@ struct RunContext {
     NumberSymbols symbols;
     QDateTime now; // taken when the current page started
     int pageNumber = 0;
+    int pageCount = 0; // known only when the design asks for it
     double pageBodyHeight = 1e9; // the most a block can take on one page
 };
 

@@ -81,6 +81,7 @@ private slots:
     void shouldPrintSubReportHeadingsOnceAcrossPages();
     void shouldKeepSubReportGroupsTogetherAndSkipAnEmptySubReport();
     void shouldNumberPagesAndStampTheirDateAndTime();
+    void shouldPrintThePageCountWhenAsked();
     void shouldPrintOneBlankPageForAnEmptyDataset();
     void shouldGenerateInStepsFromTheEventLoop();
     void shouldStopAndReportAFailingHandler();
@@ -477,6 +478,26 @@ void tst_report_engine::shouldNumberPagesAndStampTheirDateAndTime()
     QCOMPARE(pdf.find(QStringLiteral("31/01/2024")).size(), 2);
     QCOMPARE(pdf.find(QStringLiteral("23:59"), 0).size(), 1);
     QCOMPARE(pdf.find(QStringLiteral("00:00"), 1).size(), 1);
+}
+
+void tst_report_engine::shouldPrintThePageCountWhenAsked()
+{
+    MemoryPipeline data({ QStringLiteral("ROW") });
+    for (int row = 1; row <= 150; ++row)
+        data.appendRow({ row });
+    Report report(&data);
+    report.pageFooter().setHeight(5);
+    auto* page = report.pageFooter().add<SystemVariable>(
+        QRectF(150, 0.8, 47, 4), SystemVariable::Kind::PageNumberOfCount, style(8, Qt::AlignRight));
+    page->setPageWord(QStringLiteral("Página"));
+    page->setOfWord(QStringLiteral("de"));
+    report.detail().setHeight(4);
+    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
+
+    const PdfText pdf = print(report);
+    QCOMPARE(pdf.pageCount(), 3);
+    for (int index = 0; index < 3; ++index)
+        QVERIFY(pdf.pageText(index).endsWith(QStringLiteral("Página %1 de 3").arg(index + 1)));
 }
 
 void tst_report_engine::shouldPrintOneBlankPageForAnEmptyDataset()
