@@ -17,7 +17,9 @@ public:
 
     // Distinct parameter names, upper case, in order of first occurrence.
     virtual QStringList parameterNames() const = 0;
-    // Binds NAME (without the colon, any case). An unknown name raises ORA-01036.
+    // Binds NAME (without the colon, any case). An unknown name raises ORA-01036. An empty text
+    // binds null, as the server keeps no empty texts. Running with a parameter left unbound
+    // raises ORA-01008.
     virtual void bind(const QString& name, const Value& value) = 0;
     virtual void clearBindings() = 0;
 
