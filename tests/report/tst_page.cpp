@@ -3,8 +3,10 @@
 #include "report/document.h"
 #include "report/page.h"
 #include "report/pdf_output.h"
+#include "report/text_runs.h"
 
 #include <QDataStream>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +33,8 @@ private:
 private slots:
     void shouldPlaceTextInsideItsBox_data();
     void shouldPlaceTextInsideItsBox();
+    void shouldDrawTheSameLayoutAtAnyZoom_data();
+    void shouldDrawTheSameLayoutAtAnyZoom();
     void shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets();
     void shouldReadBackWhatTheArchiveStreamWrote();
     void shouldRefuseAnUnwritableFile();
@@ -71,6 +75,46 @@ void tst_page::shouldPlaceTextInsideItsBox()
         QVERIFY2(qAbs(word.box.right() - expectedRight) < 0.5, qPrintable(QString::number(word.box.right())));
     if (expectedLeft == -2.0)
         QVERIFY(qAbs(word.box.center().x() - 50) < 0.5);
+}
+
+void tst_page::shouldDrawTheSameLayoutAtAnyZoom_data()
+{
+    QTest::addColumn<double>("pixelsPerMillimetre");
+    QTest::newRow("screen at 100%") << 96 / 25.4;
+    QTest::newRow("screen at 150%") << 1.5 * 96 / 25.4;
+    QTest::newRow("thumbnail") << 1.0;
+}
+
+void tst_page::shouldDrawTheSameLayoutAtAnyZoom()
+{
+    QFETCH(double, pixelsPerMillimetre);
+    Page page;
+    page.sizeMillimetres = QSizeF(100, 30);
+    page.items.push_back(text(QStringLiteral("9.876.543,21"), QRectF(20, 10, 60, 5), Qt::AlignRight, 10));
+    QImage image(qCeil(100 * pixelsPerMillimetre), qCeil(30 * pixelsPerMillimetre), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    drawPage(page, painter, pixelsPerMillimetre);
+    painter.end();
+
+    // The ink ends at the box's right edge and starts about where the text's width at 1200 dpi
+    // says, whatever the zoom.
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 224) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    QVERIFY(right >= 0);
+    const double tolerance = 0.5 + 1.5 / pixelsPerMillimetre;
+    QVERIFY2(qAbs((right + 1) / pixelsPerMillimetre - 80) < tolerance, qPrintable(QString::number(right)));
+    TextRuns runs;
+    const double width = runs.widthMillimetres(QStringLiteral("9.876.543,21"), page.items.front().font);
+    QVERIFY2(qAbs(left / pixelsPerMillimetre - (80 - width)) < tolerance, qPrintable(QString::number(left)));
 }
 
 void tst_page::shouldWriteEveryPageWithItsSizeAndEmbeddedSubsets()
