@@ -66,6 +66,26 @@ Element::~Element() = default;
 ElementList::ElementList() = default;
 ElementList::~ElementList() = default;
 
+Line* ElementList::addHorizontalLine(double left, double right, double y, const PenStyle& pen)
+{
+    return add(Line::horizontal(left, right, y, pen));
+}
+
+Line* ElementList::addHorizontalLine(double left, double right, double y)
+{
+    return add(Line::horizontal(left, right, y));
+}
+
+Line* ElementList::addVerticalLine(double x, double top, double bottom, const PenStyle& pen)
+{
+    return add(Line::vertical(x, top, bottom, pen));
+}
+
+Line* ElementList::addVerticalLine(double x, double top, double bottom)
+{
+    return add(Line::vertical(x, top, bottom));
+}
+
 void ElementList::prepareElements(Preparation& preparation)
 {
     for (const auto& element : m_elements)

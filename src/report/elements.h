@@ -15,6 +15,8 @@ namespace report {
 
 class Calculation;
 class DataField;
+class Line;
+struct PenStyle;
 class Group;
 class Report;
 
@@ -93,6 +95,17 @@ public:
         m_elements.push_back(std::move(element));
         return result;
     }
+    template <typename T> T* add(std::unique_ptr<T> element)
+    {
+        T* result = element.get();
+        m_elements.push_back(std::move(element));
+        return result;
+    }
+    // Rules, the commonest elements of the designs.
+    Line* addHorizontalLine(double left, double right, double y, const PenStyle& pen);
+    Line* addHorizontalLine(double left, double right, double y);
+    Line* addVerticalLine(double x, double top, double bottom, const PenStyle& pen);
+    Line* addVerticalLine(double x, double top, double bottom);
     const std::vector<std::unique_ptr<Element>>& elements() const { return m_elements; }
 
     void prepareElements(Preparation& preparation);

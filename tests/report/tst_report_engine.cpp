@@ -413,6 +413,8 @@ void tst_report_engine::shouldKeepSubReportGroupsTogetherAndSkipAnEmptySubReport
     group.setKeepTogether(true);
     group.footer().setHeight(5);
     group.footer().add<Label>(QRectF(0, 0, 20, 4), QStringLiteral("subtotal"), style(8));
+    group.footer().addHorizontalLine(0, 100, 0.2);
+    table->detail().addVerticalLine(25, 0, 5);
     table->detail().setHeight(5);
     auto* key = table->detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("KEY"), style(8));
     key->setSuppressRepeatedValues(true);
