@@ -41,30 +41,30 @@ void TextRuns::clear()
     m_runs.clear();
 }
 
-QFont TextRuns::deviceFont(const FontSpec& spec) const
+QFont TextRuns::deviceFont(const FontSpec& design) const
 {
-    QFont font(spec.family);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(design.family);
+    font.setBold(design.bold);
+    font.setItalic(design.italic);
+    font.setUnderline(design.underline);
     // Unhinted outlines keep widths proportional to the size, so a page laid out at 1200 dpi fits
     // its boxes the same way on a 96 dpi screen.
     font.setHintingPreference(QFont::PreferNoHinting);
-    font.setPixelSize(std::max(1, qRound(spec.pointSize * millimetresPerPoint * m_dotsPerMillimetre)));
+    font.setPixelSize(std::max(1, qRound(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre)));
     return font;
 }
 
-int TextRuns::fontIndex(const FontSpec& spec)
+int TextRuns::fontIndex(const FontSpec& design)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        if (sameFont(m_fonts[i].spec, spec))
+        if (sameFont(m_fonts[i].design, design))
             return int(i);
     }
     FontEntry entry;
-    entry.spec = spec;
-    entry.raw = QRawFont::fromFont(deviceFont(spec));
+    entry.design = design;
+    entry.raw = QRawFont::fromFont(deviceFont(design));
     if (entry.raw.isValid()) {
-        entry.raw.setPixelSize(spec.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
+        entry.raw.setPixelSize(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
         entry.usable = true;
     }
     m_fonts.push_back(std::move(entry));
@@ -105,13 +105,13 @@ const TextRuns::Run& TextRuns::run(const QString& text, int font)
             result.glyphs.setRawFont(entry.raw);
             result.glyphs.setGlyphIndexes(glyphs);
             result.glyphs.setPositions(positions);
-            result.glyphs.setUnderline(entry.spec.underline);
+            result.glyphs.setUnderline(entry.design.underline);
             result.width = x;
             result.shaped = true;
         }
     }
     if (!result.shaped) {
-        const QFontMetricsF metrics(deviceFont(entry.spec));
+        const QFontMetricsF metrics(deviceFont(entry.design));
         result.width = metrics.horizontalAdvance(text);
     }
     return *m_runs.insert(key, std::move(result));
@@ -149,7 +149,7 @@ void TextRuns::drawText(QPainter& painter, const PageItem& item)
         ascent = entry.raw.ascent();
         descent = entry.raw.descent();
     } else {
-        const QFontMetricsF metrics(deviceFont(entry.spec));
+        const QFontMetricsF metrics(deviceFont(entry.design));
         ascent = metrics.ascent();
         descent = metrics.descent();
     }
@@ -173,9 +173,9 @@ void TextRuns::drawText(QPainter& painter, const PageItem& item)
         return;
     }
     // QPainter sizes fonts by the device's own resolution; a viewer may draw at any zoom.
-    QFont qtFont = deviceFont(entry.spec);
+    QFont qtFont = deviceFont(entry.design);
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    qtFont.setPointSizeF(entry.spec.pointSize * millimetresPerPoint * m_dotsPerMillimetre * 72.0 / deviceDpi);
+    qtFont.setPointSizeF(entry.design.pointSize * millimetresPerPoint * m_dotsPerMillimetre * 72.0 / deviceDpi);
     painter.setFont(qtFont);
     painter.drawText(QPointF(x, baseline), item.text);
 }

@@ -37,7 +37,7 @@ public:
 
 private:
     struct FontEntry {
-        FontSpec spec;
+        FontSpec design;
         QRawFont raw;
         bool usable = false;
     };
@@ -53,9 +53,9 @@ private:
     };
     friend size_t qHash(const RunKey& key, size_t seed) { return qHash(key.text, seed) ^ size_t(key.font); }
 
-    int fontIndex(const FontSpec& spec);
+    int fontIndex(const FontSpec& design);
     const Run& run(const QString& text, int font);
-    QFont deviceFont(const FontSpec& spec) const;
+    QFont deviceFont(const FontSpec& design) const;
 
     double m_dotsPerMillimetre;
     std::vector<FontEntry> m_fonts;
