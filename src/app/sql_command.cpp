@@ -5,11 +5,11 @@
 #include "app/password_prompt.h"
 #include "app/sql_script.h"
 #include "db/deployment_settings.h"
+#include "db/value_text.h"
 #include "erpdb/connection.h"
 #include "erpdb/server_error.h"
 #include "erpdb/statement.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -18,17 +18,6 @@
 namespace app {
 
 namespace {
-
-// Day 0 of the server's date-times.
-const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0));
-
-QString dateText(double days)
-{
-    const QDateTime moment = dayZero.addMSecs(qint64(std::llround(days * 86400000.0)));
-    if (moment.time() == QTime(0, 0))
-        return moment.toString(QStringLiteral("dd/MM/yyyy"));
-    return moment.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-}
 
 QString numberText(double number)
 {
@@ -45,9 +34,9 @@ QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
             if constexpr (std::is_same_v<Held, std::monostate>)
                 return {};
             else if constexpr (std::is_same_v<Held, double>)
-                return type == erpdb::ColumnType::Date ? dateText(held) : numberText(held);
+                return type == erpdb::ColumnType::Date ? db::dateTimeToString(held) : numberText(held);
             else if constexpr (std::is_same_v<Held, qint64>)
-                return type == erpdb::ColumnType::Date ? dateText(double(held)) : QString::number(held);
+                return type == erpdb::ColumnType::Date ? db::dateTimeToString(double(held)) : QString::number(held);
             else if constexpr (std::is_same_v<Held, QString>)
                 return QString(held).replace(u'\t', u' ').replace(u'\n', u' ');
             else

@@ -1,11 +1,11 @@
 #include "data/U_KELVO.h"
 
 #include "db/query.h"
+#include "db/value_text.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include <cmath>
 
 namespace {
 
@@ -26,14 +26,11 @@ private:
     db::Query m_query;
 };
 
+// A whole number is written without decimals, as the client turns a number into text.
 QString keyText(const QVariant& key)
 {
-    if (key.typeId() == QMetaType::Double || key.typeId() == QMetaType::Float) {
-        const double number = key.toDouble();
-        if (std::floor(number) == number && std::fabs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 15);
-    }
+    if (key.typeId() == QMetaType::Double || key.typeId() == QMetaType::Float)
+        return db::floatToString(key.toDouble());
     return key.toString();
 }
 

@@ -3,6 +3,7 @@
 #include "erpdb/schema_ddl.h"
 #include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
+#include "erpdb/sql_values.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -18,22 +19,6 @@ using schema::SqliteStatement;
 // Shown when no text is kept for an error: the technical text stays available in the window.
 const char16_t* const unknownErrorText
     = u"Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
-
-std::optional<double> numberArgument(const Value& value)
-{
-    if (const auto* number = std::get_if<double>(&value))
-        return *number;
-    if (const auto* whole = std::get_if<qint64>(&value))
-        return double(*whole);
-    if (const auto* text = std::get_if<QString>(&value)) {
-        bool ok = false;
-        const double number = text->trimmed().toDouble(&ok);
-        if (ok)
-            return number;
-        throw ServerError(1722, QStringLiteral("invalid number"));
-    }
-    return std::nullopt;
-}
 
 QString textArgument(const Value& value)
 {
@@ -135,7 +120,7 @@ DELETE FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")");
 // The company's cattle purchase unit: "@" for the arroba of 15 kg, "KG" otherwise.
 Value purchaseUnit(RoutineContext& context, std::span<const Value> arguments)
 {
-    const std::optional<double> company = numberArgument(arguments[0]);
+    const std::optional<double> company = numberOf(arguments[0]);
     if (!company)
         return QString::fromLatin1(schema::defaultPurchaseUnit);
     const std::string sql = std::string("SELECT ") + schema::purchaseUnitExpression
@@ -150,7 +135,7 @@ Value purchaseUnit(RoutineContext& context, std::span<const Value> arguments)
 // settlement was cancelled; null for a settlement that does not exist.
 Value settlementTotal(RoutineContext& context, std::span<const Value> arguments)
 {
-    const std::optional<double> settlement = numberArgument(arguments[0]);
+    const std::optional<double> settlement = numberOf(arguments[0]);
     if (!settlement)
         return {};
     const std::string sql = std::string("SELECT ") + schema::settlementTotalExpression

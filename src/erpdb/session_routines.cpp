@@ -4,6 +4,7 @@
 
 #include "erpdb/server_error.h"
 #include "erpdb/session_state.h"
+#include "erpdb/sql_values.h"
 
 #include <QHash>
 
@@ -13,19 +14,13 @@ namespace erpdb {
 
 namespace {
 
+// A procedure's numeric argument: what cannot be a number is a value error of the routine.
 std::optional<double> numberArgument(const Value& value, const QString& routine)
 {
-    if (isNull(value))
-        return std::nullopt;
-    if (const auto* number = std::get_if<double>(&value))
-        return *number;
-    if (const auto* whole = std::get_if<qint64>(&value))
-        return double(*whole);
-    if (const auto* text = std::get_if<QString>(&value)) {
-        bool ok = false;
-        const double number = text->trimmed().toDouble(&ok);
-        if (ok)
-            return number;
+    try {
+        if (!std::holds_alternative<QByteArray>(value))
+            return numberOf(value);
+    } catch (const ServerError&) {
     }
     throw ServerError(6502, QStringLiteral("PL/SQL: numeric or value error in %1").arg(routine));
 }

@@ -47,17 +47,25 @@ std::optional<double> numberOf(sqlite3_value* value)
         return double(sqlite3_value_int64(value));
     case SQLITE_FLOAT:
         return sqlite3_value_double(value);
-    default: {
-        const QString text = textOf(value).trimmed();
-        if (text.isEmpty())
-            return std::nullopt;
-        bool ok = false;
-        const double number = text.toDouble(&ok);
-        if (!ok)
-            throw ServerError(1722, QStringLiteral("invalid number"));
-        return number;
+    default:
+        return numberOf(Value(textOf(value)));
     }
-    }
+}
+
+std::optional<double> numberOf(const Value& value)
+{
+    if (const auto* number = std::get_if<double>(&value))
+        return *number;
+    if (const auto* whole = std::get_if<qint64>(&value))
+        return double(*whole);
+    const auto* text = std::get_if<QString>(&value);
+    if (!text || text->trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double number = text->trimmed().toDouble(&ok);
+    if (!ok)
+        throw ServerError(1722, QStringLiteral("invalid number"));
+    return number;
 }
 
 Value valueOf(sqlite3_value* value)

@@ -21,6 +21,9 @@ QString textOf(sqlite3_value* value);
 // a number. None for null.
 std::optional<double> numberOf(sqlite3_value* value);
 
+// The same for a routine's argument.
+std::optional<double> numberOf(const Value& value);
+
 Value valueOf(sqlite3_value* value);
 Value columnValue(sqlite3_stmt* statement, int column);
 

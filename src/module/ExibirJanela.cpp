@@ -1,6 +1,7 @@
 #include "module/ExibirJanela.h"
 
 #include "data/U_KELVO.h"
+#include "db/date_time.h"
 #include "module/module_application.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
 #include "ui/message_box.h"
@@ -18,12 +19,7 @@ std::optional<Clocks>& pinnedClocks()
     return clocks;
 }
 
-double localNow()
-{
-    static const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime now = QDateTime::currentDateTime();
-    return double(dayZero.date().daysTo(now.date())) + now.time().msecsSinceStartOfDay() / 86400000.0;
-}
+double localNow() { return db::daysFromDateTime(QDateTime::currentDateTime()); }
 
 // A difference of exactly three hours still passes.
 bool clocksAgree(double server, double local) { return !(server - 0.125 > local || server + 0.125 < local); }
