@@ -56,7 +56,7 @@ public:
     double AsDateTime() const;
     QByteArray AsBytes() const;
     // Null when null; otherwise the value in the field's type: QString, double, int, QDateTime
-    // (see dateTimeFromDays) or QByteArray.
+    // (see erpdb::fromDayNumber) or QByteArray.
     QVariant AsVariant() const;
     QVariant Value() const { return AsVariant(); }
 

@@ -9,6 +9,7 @@ namespace erpdb {
 namespace {
 
 const qint64 dayZero = QDate(1899, 12, 30).toJulianDay();
+constexpr qint64 millisecondsPerDay = 86'400'000;
 
 enum class Element { Year4, Year2, Month, Day, Hour24, Hour12, Minute, Second, Meridian, Literal };
 
@@ -71,23 +72,28 @@ std::vector<FormatPart> parseFormat(const QString& format)
 
 } // namespace
 
+double toDayNumber(QDate date, QTime time)
+{
+    const double whole = double(date.toJulianDay() - dayZero);
+    const double fraction = double(time.msecsSinceStartOfDay()) / double(millisecondsPerDay);
+    return whole < 0 ? whole - fraction : whole + fraction;
+}
+
 double toDayNumber(const QDateTime& dateTime)
 {
-    const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    return double(date.toJulianDay() - dayZero) + time.msecsSinceStartOfDay() / 86400000.0;
+    return toDayNumber(dateTime.date(), dateTime.time());
 }
 
 QDateTime fromDayNumber(double day)
 {
-    const qint64 seconds = qint64(std::llround(day * 86400.0));
-    qint64 days = seconds / 86400;
-    qint64 rest = seconds % 86400;
-    if (rest < 0) {
-        rest += 86400;
-        --days;
+    double whole = std::trunc(day);
+    qint64 milliseconds = std::llround(std::fabs(day - whole) * double(millisecondsPerDay));
+    if (milliseconds >= millisecondsPerDay) {
+        milliseconds -= millisecondsPerDay;
+        whole += day < 0 ? -1 : 1;
     }
-    return QDateTime(QDate::fromJulianDay(dayZero + days), QTime(0, 0).addSecs(int(rest)));
+    return QDateTime(QDate::fromJulianDay(dayZero + qint64(whole)),
+        QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::UTC);
 }
 
 double localNow()
@@ -98,12 +104,14 @@ double localNow()
 std::optional<double> parseIsoDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    QDateTime value = QDateTime::fromString(trimmed, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!value.isValid())
-        value = QDateTime(QDate::fromString(trimmed, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-    if (!value.date().isValid())
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const QDate date
+        = QDate::fromString(blank < 0 ? trimmed : trimmed.left(blank), QStringLiteral("yyyy-MM-dd"));
+    const QTime time
+        = blank < 0 ? QTime(0, 0) : QTime::fromString(trimmed.mid(blank + 1), QStringLiteral("HH:mm:ss"));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return toDayNumber(value);
+    return toDayNumber(date, time);
 }
 
 QString formatDayNumber(double day, const QString& format)
@@ -214,7 +222,7 @@ double parseDayNumber(const QString& text, const QString& format)
         throw ServerError(1839, QStringLiteral("date not valid for month specified"));
     if (!time.isValid())
         throw ServerError(1850, QStringLiteral("hour must be between 0 and 23"));
-    return toDayNumber(QDateTime(date, time));
+    return toDayNumber(date, time);
 }
 
 } // namespace erpdb

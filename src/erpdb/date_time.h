@@ -7,9 +7,16 @@
 
 namespace erpdb {
 
-// The server's dates are day counts since 30 December 1899 with the time of day as the
-// fraction, in local time.
+// Dates travel and are stored as day counts since 30 December 1899 with the time of day as the
+// fraction, as the ERP's client carries them. Before that day the whole part counts days back and
+// the fraction is still the time of day: -1.25 is 29 December 1899, 06:00. This is the one
+// conversion of the project; the server's date arithmetic and the client both use it.
+//
+// The date and the time of day are taken as they read, whatever the time zone.
+double toDayNumber(QDate date, QTime time = QTime(0, 0));
 double toDayNumber(const QDateTime& dateTime);
+// Rounded to the millisecond; a fraction that rounds up to a whole day belongs to the next day.
+// The result is built in UTC so that no daylight-saving gap moves it: read its date() and time().
 QDateTime fromDayNumber(double day);
 // The local clock now, as a day number.
 double localNow();

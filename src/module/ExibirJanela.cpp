@@ -1,7 +1,7 @@
 #include "module/ExibirJanela.h"
 
 #include "data/U_KELVO.h"
-#include "db/date_time.h"
+#include "erpdb/date_time.h"
 #include "module/module_application.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
 #include "ui/message_box.h"
@@ -19,18 +19,28 @@ std::optional<Clocks>& pinnedClocks()
     return clocks;
 }
 
-double localNow() { return db::daysFromDateTime(QDateTime::currentDateTime()); }
-
 // A difference of exactly three hours still passes.
-bool clocksAgree(double server, double local) { return !(server - 0.125 > local || server + 0.125 < local); }
+bool clocksAgree(double server, double local)
+{
+    return !(server - 0.125 > local || server + 0.125 < local);
+}
 
 } // namespace
 
-Clocks Clocks::system() { return { &GetDataHoraServidor, &localNow }; }
+Clocks Clocks::system()
+{
+    return { &GetDataHoraServidor, &erpdb::localNow };
+}
 
-void setClocks(std::optional<Clocks> clocks) { pinnedClocks() = std::move(clocks); }
+void setClocks(std::optional<Clocks> clocks)
+{
+    pinnedClocks() = std::move(clocks);
+}
 
-Clocks currentClocks() { return pinnedClocks().value_or(Clocks::system()); }
+Clocks currentClocks()
+{
+    return pinnedClocks().value_or(Clocks::system());
+}
 
 void Ex_F_RReportingMateriaPrima(bool modal)
 {
@@ -54,7 +64,8 @@ void ExibirJanela(std::unique_ptr<TF_RReportingMateriaPrima> window, bool modal)
     }
     if (!clocksAgree(server, local)) {
         ui::MessageBox::show(nullptr,
-            { QStringLiteral("Aviso"), QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+            { QStringLiteral("Aviso"),
+                QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
                 QMessageBox::Warning, QMessageBox::Ok });
         return;
     }

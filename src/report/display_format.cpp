@@ -1,5 +1,7 @@
 #include "report/display_format.h"
 
+#include "erpdb/date_time.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -242,7 +244,7 @@ QString DisplayFormat::format(const QVariant& value, const NumberSymbols& symbol
         if (isDate(value))
             return formatDateTime(value.toDateTime());
         if (isNumeric(value))
-            return formatDateTime(fromDayNumber(value.toDouble()));
+            return formatDateTime(erpdb::fromDayNumber(value.toDouble()));
         return value.toString();
     }
     if (!m_sections.empty() && isNumeric(value))
@@ -267,13 +269,6 @@ QString DisplayFormat::asStored(const QVariant& value, const NumberSymbols& symb
         return text;
     }
     return value.toString();
-}
-
-QDateTime DisplayFormat::fromDayNumber(double days)
-{
-    const double whole = std::floor(days);
-    const qint64 milliseconds = qRound64((days - whole) * 86400000.0);
-    return QDateTime(QDate(1899, 12, 30).addDays(qint64(whole)), QTime(0, 0)).addMSecs(milliseconds);
 }
 
 bool DisplayFormat::isNumeric(const QVariant& value)

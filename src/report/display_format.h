@@ -39,8 +39,6 @@ public:
     // The text of VALUE as the data set holds it: whole numbers without separators, dates as
     // dd/MM/yyyy.
     static QString asStored(const QVariant& value, const NumberSymbols& symbols);
-    // Days since 30 December 1899, with the time of day as the fraction.
-    static QDateTime fromDayNumber(double days);
     static bool isNumeric(const QVariant& value);
     static bool isDate(const QVariant& value);
 

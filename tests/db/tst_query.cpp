@@ -1,7 +1,6 @@
 // Statements and datasets: binds, reading, navigation, cached updates, bookmarks.
 
 #include "db/database.h"
-#include "db/date_time.h"
 #include "db/error.h"
 #include "db/query.h"
 
