@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "db/deployment_settings.h"
+#include "db/error.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/server_error.h"
 
@@ -11,6 +12,28 @@
 #include <QTextStream>
 
 namespace app {
+
+std::optional<QString> createDemoDatabase(
+    const QString& file, const erpdb::DemoOptions& options, DemoLogin login)
+{
+    erpdb::DemoCredentials credentials;
+    try {
+        credentials = erpdb::createDemoDatabase(file, options);
+    } catch (const erpdb::ServerError& error) {
+        return error.message();
+    }
+    try {
+        const db::DatabaseLogin kept { credentials.user, credentials.password, credentials.rolePassword };
+        if (login == DemoLogin::UseDatabase)
+            db::DeploymentSettings::useDatabase(file, kept);
+        else
+            db::DeploymentSettings::rememberLogin(file, kept);
+    } catch (const db::Error& error) {
+        QFile::remove(file);
+        return error.message();
+    }
+    return std::nullopt;
+}
 
 QString deploymentDatabase(Console& console)
 {
@@ -27,16 +50,14 @@ QString deploymentDatabase(Console& console)
         return {};
     }
     if (!QFileInfo::exists(file)) {
-        QDir().mkpath(folder);
+        if (!QDir().mkpath(folder)) {
+            console.err << QStringLiteral("materia-prima: cannot create the folder %1\n").arg(folder);
+            return {};
+        }
         console.out << QStringLiteral("creating the demo database %1\n").arg(file);
         console.out.flush();
-        try {
-            const erpdb::DemoCredentials credentials = erpdb::createDemoDatabase(file, {});
-            db::DeploymentSettings::useDatabase(
-                file, { credentials.user, credentials.password, credentials.rolePassword });
-        } catch (const erpdb::ServerError& error) {
-            QFile::remove(file);
-            console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());
+        if (const auto problem = createDemoDatabase(file, {}, DemoLogin::UseDatabase)) {
+            console.err << QStringLiteral("materia-prima: %1\n").arg(*problem);
             return {};
         }
     }

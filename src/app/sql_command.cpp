@@ -36,7 +36,8 @@ QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
             else if constexpr (std::is_same_v<Held, double>)
                 return type == erpdb::ColumnType::Date ? db::dateTimeToString(held) : numberText(held);
             else if constexpr (std::is_same_v<Held, qint64>)
-                return type == erpdb::ColumnType::Date ? db::dateTimeToString(double(held)) : QString::number(held);
+                return type == erpdb::ColumnType::Date ? db::dateTimeToString(double(held))
+                                                       : QString::number(held);
             else if constexpr (std::is_same_v<Held, QString>)
                 return QString(held).replace(u'\t', u' ').replace(u'\n', u' ');
             else
@@ -71,8 +72,8 @@ std::optional<Login> findLogin(const QString& file, const std::optional<QString>
     const auto known = db::DeploymentSettings::loginFor(file);
     Login login;
     login.user = user.value_or(known ? known->userName : db::DeploymentSettings::load().login.userName);
-    if (qEnvironmentVariableIsSet("MATERIA_PRIMA_PASSWORD")) {
-        login.password = qEnvironmentVariable("MATERIA_PRIMA_PASSWORD");
+    if (const auto password = db::environmentSetting("MATERIA_PRIMA_PASSWORD")) {
+        login.password = *password;
         return login;
     }
     if (known && known->userName.compare(login.user, Qt::CaseInsensitive) == 0) {
