@@ -33,8 +33,9 @@ void restrictToOwner(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         cannotWrite(path, QStringLiteral("cannot create the folder %1").arg(folder));
+    // Opened for appending, which creates it if need be and refuses a folder.
     QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         cannotWrite(path, file.errorString());
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         cannotWrite(path, file.errorString());

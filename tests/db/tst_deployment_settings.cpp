@@ -1,5 +1,8 @@
 #include "db/deployment_settings.h"
 
+#include "db/error.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -78,6 +81,29 @@ private slots:
         QVERIFY(!db::DeploymentSettings::loginFor(QStringLiteral("/data/c.db")));
         // Remembering a login does not change which database the deployment uses.
         QCOMPARE(db::DeploymentSettings::load().serverName, QString());
+    }
+
+    void shouldRaiseWhenTheLoginCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("settingsFile");
+        QTest::newRow("its folder is a plain file") << QStringLiteral("plain/settings.ini");
+        QTest::newRow("a folder in its place") << QStringLiteral("folder");
+    }
+
+    void shouldRaiseWhenTheLoginCannotBeWritten()
+    {
+        QFETCH(QString, settingsFile);
+        QFile plain(m_folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("folder")));
+        const QString path = m_folder.filePath(settingsFile);
+        qputenv("MATERIA_PRIMA_SETTINGS", path.toLocal8Bit());
+
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+            db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"),
+                { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("B") }));
+        QVERIFY(QFileInfo(m_folder.filePath(QStringLiteral("folder"))).isExecutable());
     }
 
 private:
