@@ -1,6 +1,7 @@
 #include "app/demo_database.h"
 
 #include "app/command_line.h"
+#include "app/erp_database_file.h"
 #include "db/deployment_settings.h"
 #include "db/error.h"
 #include "erpdb/erp_schema.h"
@@ -38,8 +39,14 @@ std::optional<QString> createDemoDatabase(
 QString deploymentDatabase(Console& console)
 {
     const db::DeploymentSettings settings = db::DeploymentSettings::load();
-    if (!settings.serverName.isEmpty() && QFileInfo::exists(settings.serverName))
+    if (!settings.serverName.isEmpty() && QFileInfo::exists(settings.serverName)) {
+        if (const auto reason = whyNotAnErpDatabase(settings.serverName)) {
+            console.err << QStringLiteral("materia-prima: %1 is not an ERP database: %2\n")
+                               .arg(settings.serverName, *reason);
+            return {};
+        }
         return settings.serverName;
+    }
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/materia-prima");

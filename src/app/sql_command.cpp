@@ -1,6 +1,7 @@
 #include "app/sql_command.h"
 
 #include "app/command_line.h"
+#include "app/erp_database_file.h"
 #include "app/option_reader.h"
 #include "app/password_prompt.h"
 #include "app/sql_script.h"
@@ -104,6 +105,11 @@ int runSqlCommand(const QStringList& arguments, Console& console)
     }
     if (!QFileInfo::exists(*file)) {
         console.err << QStringLiteral("materia-prima sql: no database file %1\n").arg(*file);
+        return Refused;
+    }
+    if (const auto reason = whyNotAnErpDatabase(*file)) {
+        console.err
+            << QStringLiteral("materia-prima sql: %1 is not an ERP database: %2\n").arg(*file, *reason);
         return Refused;
     }
     const auto login = findLogin(*file, options.value(QStringLiteral("--user")));

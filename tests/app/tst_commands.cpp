@@ -65,6 +65,24 @@ private slots:
         QTest::newRow("a password on the command line is no option") << QStringList { QStringLiteral("sql"),
             QStringLiteral("--db"), file, QStringLiteral("--password"),
             QStringLiteral("x") } << QByteArray() << 2 << QStringLiteral("unknown option --password");
+        QTest::newRow("--db given twice") << QStringList { QStringLiteral("sql"), QStringLiteral("--db"),
+            file, QStringLiteral("--db"), file }
+                                          << QByteArray() << 2 << QStringLiteral("option --db given twice");
+        QTest::newRow("--scale given twice")
+            << QStringList { QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("1"),
+                   QStringLiteral("--scale"), QStringLiteral("2") }
+            << QByteArray() << 2 << QStringLiteral("option --scale given twice");
+        QTest::newRow("an empty file is no ERP database")
+            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), empty }
+            << QByteArray("select 1 from dual") << 1
+            << QStringLiteral("%1 is not an ERP database").arg(empty);
+        QTest::newRow("a text file is no ERP database")
+            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), text }
+            << QByteArray("select 1 from dual") << 1 << QStringLiteral("%1 is not an ERP database").arg(text);
+        QTest::newRow("a SQLite database without the ERP's tables")
+            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), other }
+            << QByteArray("select 1 from dual") << 1
+            << QStringLiteral("%1 is not an ERP database").arg(other);
     }
 
     void shouldRefuseWhatItCannotDo()
