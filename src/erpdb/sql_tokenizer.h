@@ -36,7 +36,7 @@ std::vector<SqlToken> tokenizeSql(const QString& sql);
 struct SqlScan {
     std::vector<SqlToken> tokens;
     // Where the text stops being valid: the start of an unterminated literal, quoted name or
-    // comment, or the text's size when it has none.
+    // comment, or of an empty quoted name; the text's size when it has none of these.
     int validLength = 0;
 };
 
