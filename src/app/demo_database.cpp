@@ -1,7 +1,9 @@
 #include "app/demo_database.h"
 
 #include "app/command_line.h"
+#include "app/erp_database_file.h"
 #include "db/deployment_settings.h"
+#include "db/error.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/server_error.h"
 
@@ -12,11 +14,39 @@
 
 namespace app {
 
+std::optional<QString> createDemoDatabase(
+    const QString& file, const erpdb::DemoOptions& options, DemoLogin login)
+{
+    erpdb::DemoCredentials credentials;
+    try {
+        credentials = erpdb::createDemoDatabase(file, options);
+    } catch (const erpdb::ServerError& error) {
+        return error.message();
+    }
+    try {
+        const db::DatabaseLogin kept { credentials.user, credentials.password, credentials.rolePassword };
+        if (login == DemoLogin::UseDatabase)
+            db::DeploymentSettings::useDatabase(file, kept);
+        else
+            db::DeploymentSettings::rememberLogin(file, kept);
+    } catch (const db::Error& error) {
+        QFile::remove(file);
+        return error.message();
+    }
+    return std::nullopt;
+}
+
 QString deploymentDatabase(Console& console)
 {
     const db::DeploymentSettings settings = db::DeploymentSettings::load();
-    if (!settings.serverName.isEmpty() && QFileInfo::exists(settings.serverName))
+    if (!settings.serverName.isEmpty() && QFileInfo::exists(settings.serverName)) {
+        if (const auto reason = whyNotAnErpDatabase(settings.serverName)) {
+            console.err << QStringLiteral("materia-prima: %1 is not an ERP database: %2\n")
+                               .arg(settings.serverName, *reason);
+            return {};
+        }
         return settings.serverName;
+    }
 
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
         + QStringLiteral("/materia-prima");
@@ -27,16 +57,14 @@ QString deploymentDatabase(Console& console)
         return {};
     }
     if (!QFileInfo::exists(file)) {
-        QDir().mkpath(folder);
+        if (!QDir().mkpath(folder)) {
+            console.err << QStringLiteral("materia-prima: cannot create the folder %1\n").arg(folder);
+            return {};
+        }
         console.out << QStringLiteral("creating the demo database %1\n").arg(file);
         console.out.flush();
-        try {
-            const erpdb::DemoCredentials credentials = erpdb::createDemoDatabase(file, {});
-            db::DeploymentSettings::useDatabase(
-                file, { credentials.user, credentials.password, credentials.rolePassword });
-        } catch (const erpdb::ServerError& error) {
-            QFile::remove(file);
-            console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());
+        if (const auto problem = createDemoDatabase(file, {}, DemoLogin::UseDatabase)) {
+            console.err << QStringLiteral("materia-prima: %1\n").arg(*problem);
             return {};
         }
     }

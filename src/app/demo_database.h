@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <optional>
+
+namespace erpdb {
+struct DemoOptions;
+}
+
 namespace app {
 
 struct Console;
@@ -10,5 +16,16 @@ struct Console;
 // database under the user's data folder, created (and made the deployment's) on first use.
 // Returns its file, or an empty string after reporting why there is none.
 QString deploymentDatabase(Console& console);
+
+// What the deployment's settings learn of a new demo database.
+enum class DemoLogin {
+    Remember, // its generated login, kept for the file
+    UseDatabase, // and the database becomes the deployment's own
+};
+
+// Creates the demo database FILE and keeps its generated login in the settings. Returns why it
+// failed, if it did; then no file is left, since a database whose login was lost is no use.
+std::optional<QString> createDemoDatabase(
+    const QString& file, const erpdb::DemoOptions& options, DemoLogin login);
 
 } // namespace app

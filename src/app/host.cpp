@@ -44,8 +44,8 @@ void writeHandOverRows(erpdb::Connection& connection, const db::DeploymentSettin
         { QStringLiteral("DEFAULT COMPANY"), settings.defaultCompany },
     };
     connection.prepare(QStringLiteral("delete kelvo.kelvo_session where name like '*BDE*%'"))->execute();
-    const auto insert = connection.prepare(
-        QStringLiteral("insert into kelvo.kelvo_session (name, c_value, n_value) values (:name, :value, :n)"));
+    const auto insert = connection.prepare(QStringLiteral(
+        "insert into kelvo.kelvo_session (name, c_value, n_value) values (:name, :value, :n)"));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         insert->bind(QStringLiteral("name"), QStringLiteral("*BDE*") + rows[i].first);
         insert->bind(QStringLiteral("value"), rows[i].second);
@@ -70,8 +70,7 @@ public:
     ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
     bool loaded() const { return m_handle != nullptr; }
-    template <typename Function>
-    Function function(const char* name) const
+    template <typename Function> Function function(const char* name) const
     {
         return reinterpret_cast<Function>(dlsym(m_handle, name));
     }
@@ -84,9 +83,8 @@ private:
 
 QString moduleLibraryPath()
 {
-    if (qEnvironmentVariableIsSet("MATERIA_PRIMA_MODULE"))
-        return qEnvironmentVariable("MATERIA_PRIMA_MODULE");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libmateriaprima.so");
+    return db::environmentSetting("MATERIA_PRIMA_MODULE")
+        .value_or(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libmateriaprima.so"));
 }
 
 int runHost(const QStringList& arguments, Console& console)
@@ -96,7 +94,8 @@ int runHost(const QStringList& arguments, Console& console)
     OptionReader options(rest, { QStringLiteral("--language") });
     QString problem = options.problem();
     const auto language = options.value(QStringLiteral("--language"));
-    if (problem.isEmpty() && language && !QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }.contains(*language))
+    if (problem.isEmpty() && language
+        && !QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }.contains(*language))
         problem = QStringLiteral("--language must be 1, 2 or 3");
     if (problem.isEmpty() && !options.positional().isEmpty())
         problem = QStringLiteral("unexpected argument \"%1\"").arg(options.positional().first());
@@ -111,7 +110,8 @@ int runHost(const QStringList& arguments, Console& console)
     const db::DeploymentSettings settings = db::DeploymentSettings::load();
 
     try {
-        const auto connection = erpdb::Connection::open(database, settings.login.userName, settings.login.password);
+        const auto connection
+            = erpdb::Connection::open(database, settings.login.userName, settings.login.password);
         writeHandOverRows(*connection, settings, languageFor(language));
 
         const QString path = moduleLibraryPath();
@@ -122,7 +122,8 @@ int runHost(const QStringList& arguments, Console& console)
             return Refused;
         }
         const auto dbSync = module.function<void (*)(void*, void*, void*)>("DBSync");
-        const auto openWindow = module.function<void (*)(void*, unsigned char)>("Ex_F_RReportingMateriaPrima");
+        const auto openWindow
+            = module.function<void (*)(void*, unsigned char)>("Ex_F_RReportingMateriaPrima");
         const auto libExit = module.function<void (*)()>("LibExit");
         if (!dbSync || !openWindow || !libExit) {
             console.err << QStringLiteral("materia-prima: %1 lacks the module's exports\n").arg(path);

@@ -20,6 +20,8 @@ OptionReader::OptionReader(const QStringList& arguments, const QStringList& opti
                 m_problem = QStringLiteral("option %1 needs a value").arg(argument);
             continue;
         }
+        if (value(argument) && m_problem.isEmpty())
+            m_problem = QStringLiteral("option %1 given twice").arg(argument);
         m_values.append({ argument, arguments.at(++i) });
     }
 }

@@ -1,7 +1,9 @@
 #include "app/password_prompt.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <iterator>
 #include <termios.h>
 #include <unistd.h>
 
@@ -9,7 +11,23 @@ namespace app {
 
 namespace {
 
-// Restores the terminal's echo however the prompt ends.
+// What a signal handler needs to give the terminal back, set while the prompt waits: a handler
+// can reach nothing but globals.
+volatile std::sig_atomic_t interruptedTerminal = -1;
+termios interruptedAttributes {};
+
+extern "C" void restoreTerminalAndDie(int signalNumber)
+{
+    if (interruptedTerminal >= 0)
+        tcsetattr(interruptedTerminal, TCSANOW, &interruptedAttributes);
+    // The handler was installed with SA_RESETHAND: the signal, raised again, ends the process
+    // as it would have without the prompt.
+    raise(signalNumber);
+}
+
+constexpr int endingSignals[] = { SIGINT, SIGTERM, SIGHUP };
+
+// Turns the terminal's echo off and restores it however the prompt ends, a signal included.
 class EchoOff {
 public:
     explicit EchoOff(int fd)
@@ -17,6 +35,19 @@ public:
     {
         if (tcgetattr(fd, &m_saved) != 0)
             return;
+        m_handling = true;
+        interruptedAttributes = m_saved;
+        interruptedTerminal = fd;
+        struct sigaction restore { };
+        restore.sa_handler = restoreTerminalAndDie;
+        restore.sa_flags = SA_RESETHAND;
+        sigemptyset(&restore.sa_mask);
+        for (size_t i = 0; i < std::size(endingSignals); ++i) {
+            sigaction(endingSignals[i], nullptr, &m_previous[i]);
+            // A signal the program ignores does not end the prompt either.
+            if (m_previous[i].sa_handler != SIG_IGN)
+                sigaction(endingSignals[i], &restore, nullptr);
+        }
         termios quiet = m_saved;
         quiet.c_lflag &= ~tcflag_t(ECHO);
         m_active = tcsetattr(fd, TCSAFLUSH, &quiet) == 0;
@@ -25,6 +56,11 @@ public:
     {
         if (m_active)
             tcsetattr(m_fd, TCSAFLUSH, &m_saved);
+        if (!m_handling)
+            return;
+        for (size_t i = 0; i < std::size(endingSignals); ++i)
+            sigaction(endingSignals[i], &m_previous[i], nullptr);
+        interruptedTerminal = -1;
     }
     EchoOff(const EchoOff&) = delete;
     EchoOff& operator=(const EchoOff&) = delete;
@@ -32,7 +68,9 @@ public:
 private:
     int m_fd;
     termios m_saved {};
-    bool m_active = false;
+    struct sigaction m_previous[std::size(endingSignals)] {};
+    bool m_handling = false; // the ending signals restore the terminal
+    bool m_active = false; // echo is off
 };
 
 class FileDescriptor {

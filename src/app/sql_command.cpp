@@ -1,6 +1,7 @@
 #include "app/sql_command.h"
 
 #include "app/command_line.h"
+#include "app/erp_database_file.h"
 #include "app/option_reader.h"
 #include "app/password_prompt.h"
 #include "app/sql_script.h"
@@ -36,7 +37,8 @@ QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
             else if constexpr (std::is_same_v<Held, double>)
                 return type == erpdb::ColumnType::Date ? db::dateTimeToString(held) : numberText(held);
             else if constexpr (std::is_same_v<Held, qint64>)
-                return type == erpdb::ColumnType::Date ? db::dateTimeToString(double(held)) : QString::number(held);
+                return type == erpdb::ColumnType::Date ? db::dateTimeToString(double(held))
+                                                       : QString::number(held);
             else if constexpr (std::is_same_v<Held, QString>)
                 return QString(held).replace(u'\t', u' ').replace(u'\n', u' ');
             else
@@ -71,8 +73,8 @@ std::optional<Login> findLogin(const QString& file, const std::optional<QString>
     const auto known = db::DeploymentSettings::loginFor(file);
     Login login;
     login.user = user.value_or(known ? known->userName : db::DeploymentSettings::load().login.userName);
-    if (qEnvironmentVariableIsSet("MATERIA_PRIMA_PASSWORD")) {
-        login.password = qEnvironmentVariable("MATERIA_PRIMA_PASSWORD");
+    if (const auto password = db::environmentSetting("MATERIA_PRIMA_PASSWORD")) {
+        login.password = *password;
         return login;
     }
     if (known && known->userName.compare(login.user, Qt::CaseInsensitive) == 0) {
@@ -103,6 +105,11 @@ int runSqlCommand(const QStringList& arguments, Console& console)
     }
     if (!QFileInfo::exists(*file)) {
         console.err << QStringLiteral("materia-prima sql: no database file %1\n").arg(*file);
+        return Refused;
+    }
+    if (const auto reason = whyNotAnErpDatabase(*file)) {
+        console.err
+            << QStringLiteral("materia-prima sql: %1 is not an ERP database: %2\n").arg(*file, *reason);
         return Refused;
     }
     const auto login = findLogin(*file, options.value(QStringLiteral("--user")));

@@ -1,85 +1,110 @@
 #include "app/sql_script.h"
 
-#include <QRegularExpression>
+#include "erpdb/sql_tokenizer.h"
 
 namespace app {
 
 namespace {
 
-bool startsBlock(const QString& statement)
+using erpdb::SqlToken;
+
+// BEGIN, CASE or END after a '.' is the name of a column or a routine, not a keyword.
+bool isKeywordAt(const std::vector<SqlToken>& tokens, size_t index, QStringView word)
 {
-    const QString head = statement.trimmed().section(QRegularExpression(QStringLiteral("\\s+")), 0, 0).toUpper();
-    return head == QStringLiteral("BEGIN") || head == QStringLiteral("DECLARE");
+    return index < tokens.size() && tokens[index].isWord(word)
+        && (index == 0 || !tokens[index - 1].isSymbol(u"."));
 }
 
-bool endsBlock(const QString& statement)
+bool isBlankBetween(const QString& script, qsizetype from, qsizetype to)
 {
-    // The last word before the ';' just read.
-    QString text = statement.trimmed();
-    text.chop(1);
-    text = text.trimmed();
-    if (!text.endsWith(QStringLiteral("END"), Qt::CaseInsensitive))
-        return false;
-    return text.size() == 3 || !text.at(text.size() - 4).isLetterOrNumber();
+    for (qsizetype i = from; i < to; ++i) {
+        if (!script.at(i).isSpace())
+            return false;
+    }
+    return true;
 }
+
+// A '/' alone on its line.
+bool isSlashLine(const QString& script, const SqlToken& token)
+{
+    if (!token.isSymbol(u"/"))
+        return false;
+    const qsizetype lineStart = script.lastIndexOf(u'\n', token.position) + 1;
+    const qsizetype newline = script.indexOf(u'\n', token.end);
+    return isBlankBetween(script, lineStart, token.position)
+        && isBlankBetween(script, token.end, newline < 0 ? script.size() : newline);
+}
+
+// Follows the nesting of an anonymous block so that only the END of its outermost BEGIN closes
+// it: BEGIN and CASE open a level, END closes one, except END IF and END LOOP, which close
+// levels that were never counted.
+class BlockNesting {
+public:
+    void read(const std::vector<SqlToken>& tokens, size_t index)
+    {
+        if (isKeywordAt(tokens, index, u"BEGIN")) {
+            ++m_depth;
+            m_begun = true;
+        } else if (isKeywordAt(tokens, index, u"CASE")) {
+            ++m_depth;
+        } else if (isKeywordAt(tokens, index, u"END")
+            && !(index + 1 < tokens.size()
+                && (tokens[index + 1].isWord(u"IF") || tokens[index + 1].isWord(u"LOOP")))) {
+            --m_depth;
+        }
+    }
+    // Whether a ';' read now ends the block.
+    bool isClosed() const { return m_begun && m_depth <= 0; }
+
+private:
+    int m_depth = 0;
+    bool m_begun = false; // a DECLARE section has no level of its own
+};
 
 } // namespace
 
 QStringList splitStatements(const QString& script)
 {
+    const erpdb::SqlScan scan = erpdb::scanSql(script);
+    const std::vector<SqlToken>& tokens = scan.tokens;
     QStringList statements;
-    QString current;
-    auto finish = [&](bool dropSemicolon) {
-        if (dropSemicolon)
-            current.chop(1);
-        if (!current.trimmed().isEmpty())
-            statements.append(current.trimmed());
-        current.clear();
+    qsizetype start = 0; // where the statement being read starts in the text
+    size_t first = 0; // its first token
+    BlockNesting nesting;
+    // Ends the statement made of the tokens before TOKENSEND at text offset END; the next one
+    // starts at token NEXT and text offset RESUME.
+    const auto finish = [&](size_t tokensEnd, size_t next, qsizetype end, qsizetype resume) {
+        if (tokensEnd > first)
+            statements.append(script.mid(start, end - start).trimmed());
+        start = resume;
+        first = next;
+        nesting = {};
     };
 
-    const qsizetype length = script.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const QChar c = script.at(i);
-        const QChar next = i + 1 < length ? script.at(i + 1) : QChar();
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = script.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? length : end + 1;
-            current += script.mid(i, stop - i);
-            i = stop - 1;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& token = tokens[i];
+        if (isSlashLine(script, token)) {
+            finish(i, i + 1, token.position, token.end);
             continue;
         }
-        if (c == u'-' && next == u'-') {
-            const qsizetype end = script.indexOf(u'\n', i);
-            const qsizetype stop = end < 0 ? length : end;
-            current += script.mid(i, stop - i);
-            i = stop - 1;
+        const bool block = isKeywordAt(tokens, first, u"BEGIN") || isKeywordAt(tokens, first, u"DECLARE");
+        if (!block) {
+            if (token.isSymbol(u";"))
+                finish(i, i + 1, token.position, token.end);
             continue;
         }
-        if (c == u'/' && next == u'*') {
-            const qsizetype end = script.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype stop = end < 0 ? length : end + 2;
-            current += script.mid(i, stop - i);
-            i = stop - 1;
-            continue;
-        }
-        if (c == u'/' && current.section(u'\n', -1).trimmed().isEmpty()) {
-            const qsizetype end = script.indexOf(u'\n', i);
-            const qsizetype stop = end < 0 ? length : end;
-            if (script.mid(i + 1, stop - i - 1).trimmed().isEmpty()) {
-                finish(false);
-                i = stop - 1;
-                continue;
-            }
-        }
-        current += c;
-        if (c == u';') {
-            if (!startsBlock(current))
-                finish(true);
-            else if (endsBlock(current))
-                finish(false);
-        }
+        nesting.read(tokens, i);
+        // A block keeps the ';' that closes it.
+        if (token.isSymbol(u";") && nesting.isClosed())
+            finish(i + 1, i + 1, token.end, token.end);
     }
-    finish(false);
+    // What is left, an unterminated literal included, goes to the server as it is, which says
+    // what is wrong with it.
+    if (first < tokens.size() || scan.validLength < script.size()) {
+        const QString rest = script.mid(start).trimmed();
+        if (!rest.isEmpty())
+            statements.append(rest);
+    }
     return statements;
 }
 

@@ -1,10 +1,14 @@
 #include "db/deployment_settings.h"
 
+#include "db/error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <functional>
 
 namespace db {
 
@@ -13,28 +17,43 @@ namespace {
 const auto connectionGroup = QStringLiteral("Connection");
 const auto databasesArray = QStringLiteral("Databases");
 
-QString environment(const char* name)
+QString canonical(const QString& file)
 {
-    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariable(name) : QString();
+    return QFileInfo(file).absoluteFilePath();
 }
 
-void overrideFromEnvironment(QString& value, const char* name)
+[[noreturn]] void cannotWrite(const QString& path, const QString& reason)
 {
-    if (qEnvironmentVariableIsSet(name))
-        value = qEnvironmentVariable(name);
+    throw Error(QStringLiteral("cannot write the settings file %1: %2").arg(path, reason));
 }
-
-QString canonical(const QString& file) { return QFileInfo(file).absoluteFilePath(); }
 
 // The file holds passwords: it is created for its owner alone before anything is written.
 void restrictToOwner(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!QFileInfo::exists(path)) {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-    }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        cannotWrite(path, QStringLiteral("cannot create the folder %1").arg(folder));
+    // Opened for appending, which creates it if need be and refuses a folder.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        cannotWrite(path, file.errorString());
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        cannotWrite(path, file.errorString());
+}
+
+// Applies CHANGE to the settings file and makes sure it reached the disk: a login that was
+// generated and then lost cannot be recovered.
+void writeSettings(const std::function<void(QSettings&)>& change)
+{
+    const QString path = DeploymentSettings::filePath();
+    restrictToOwner(path);
+    QSettings settings(path, QSettings::IniFormat);
+    change(settings);
+    settings.sync();
+    if (settings.status() == QSettings::AccessError)
+        cannotWrite(path, QStringLiteral("access denied"));
+    if (settings.status() == QSettings::FormatError)
+        cannotWrite(path, QStringLiteral("the file is not a settings file"));
 }
 
 DatabaseLogin readLogin(const QSettings& settings)
@@ -51,41 +70,8 @@ void writeLogin(QSettings& settings, const DatabaseLogin& login)
     settings.setValue(QStringLiteral("RolePassword"), login.rolePassword);
 }
 
-} // namespace
-
-QString DeploymentSettings::filePath()
+void rememberLoginIn(QSettings& settings, const QString& file, const DatabaseLogin& login)
 {
-    const QString chosen = environment("MATERIA_PRIMA_SETTINGS");
-    if (!chosen.isEmpty())
-        return chosen;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/materia-prima/settings.ini");
-}
-
-DeploymentSettings DeploymentSettings::load()
-{
-    DeploymentSettings result;
-    {
-        QSettings settings(filePath(), QSettings::IniFormat);
-        settings.beginGroup(connectionGroup);
-        result.serverName = settings.value(QStringLiteral("ServerName")).toString();
-        result.login = readLogin(settings);
-        result.defaultCompany = settings.value(QStringLiteral("DefaultCompany"), QStringLiteral("1")).toString();
-    }
-    overrideFromEnvironment(result.serverName, "MATERIA_PRIMA_SERVER_NAME");
-    overrideFromEnvironment(result.login.userName, "MATERIA_PRIMA_USER_NAME");
-    overrideFromEnvironment(result.login.password, "MATERIA_PRIMA_PASSWORD");
-    overrideFromEnvironment(result.login.rolePassword, "MATERIA_PRIMA_ROLE_PASSWORD");
-    overrideFromEnvironment(result.defaultCompany, "MATERIA_PRIMA_DEFAULT_COMPANY");
-    return result;
-}
-
-void DeploymentSettings::rememberLogin(const QString& file, const DatabaseLogin& login)
-{
-    const QString path = filePath();
-    restrictToOwner(path);
-    QSettings settings(path, QSettings::IniFormat);
-
     QList<std::pair<QString, DatabaseLogin>> known;
     const int count = settings.beginReadArray(databasesArray);
     for (int i = 0; i < count; ++i) {
@@ -106,15 +92,61 @@ void DeploymentSettings::rememberLogin(const QString& file, const DatabaseLogin&
     settings.endArray();
 }
 
+} // namespace
+
+std::optional<QString> environmentSetting(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+QString DeploymentSettings::filePath()
+{
+    if (const auto chosen = environmentSetting("MATERIA_PRIMA_SETTINGS"))
+        return *chosen;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/materia-prima/settings.ini");
+}
+
+DeploymentSettings DeploymentSettings::load()
+{
+    DeploymentSettings result;
+    {
+        QSettings settings(filePath(), QSettings::IniFormat);
+        settings.beginGroup(connectionGroup);
+        result.serverName = settings.value(QStringLiteral("ServerName")).toString();
+        result.login = readLogin(settings);
+        result.defaultCompany
+            = settings.value(QStringLiteral("DefaultCompany"), QStringLiteral("1")).toString();
+    }
+    const auto override
+        = [](QString& value, const char* name) { value = environmentSetting(name).value_or(value); };
+    override(result.serverName, "MATERIA_PRIMA_SERVER_NAME");
+    override(result.login.userName, "MATERIA_PRIMA_USER_NAME");
+    override(result.login.password, "MATERIA_PRIMA_PASSWORD");
+    override(result.login.rolePassword, "MATERIA_PRIMA_ROLE_PASSWORD");
+    override(result.defaultCompany, "MATERIA_PRIMA_DEFAULT_COMPANY");
+    return result;
+}
+
+void DeploymentSettings::rememberLogin(const QString& file, const DatabaseLogin& login)
+{
+    writeSettings([&](QSettings& settings) { rememberLoginIn(settings, file, login); });
+}
+
 void DeploymentSettings::useDatabase(const QString& file, const DatabaseLogin& login)
 {
-    rememberLogin(file, login);
-    QSettings settings(filePath(), QSettings::IniFormat);
-    settings.beginGroup(connectionGroup);
-    settings.setValue(QStringLiteral("ServerName"), canonical(file));
-    writeLogin(settings, login);
-    if (!settings.contains(QStringLiteral("DefaultCompany")))
-        settings.setValue(QStringLiteral("DefaultCompany"), QStringLiteral("1"));
+    writeSettings([&](QSettings& settings) {
+        rememberLoginIn(settings, file, login);
+        settings.beginGroup(connectionGroup);
+        settings.setValue(QStringLiteral("ServerName"), canonical(file));
+        writeLogin(settings, login);
+        if (!settings.contains(QStringLiteral("DefaultCompany")))
+            settings.setValue(QStringLiteral("DefaultCompany"), QStringLiteral("1"));
+        settings.endGroup();
+    });
 }
 
 std::optional<DatabaseLogin> DeploymentSettings::loginFor(const QString& file)

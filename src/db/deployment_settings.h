@@ -13,6 +13,10 @@ struct DatabaseLogin {
     QString rolePassword;
 };
 
+// The environment variable NAME, or nothing when it is unset or empty: an empty variable counts
+// as unset, as it does for other tools.
+std::optional<QString> environmentSetting(const char* name);
+
 // Where the deployment keeps the connection's server, login, role password and default company:
 // a settings file under the user's configuration folder, readable only by its owner, whose
 // values the environment overrides (MATERIA_PRIMA_SERVER_NAME, MATERIA_PRIMA_USER_NAME,
@@ -27,7 +31,8 @@ struct DeploymentSettings {
     // The file's values with the environment's on top.
     static DeploymentSettings load();
 
-    // Remembers LOGIN for FILE, replacing what was known for it.
+    // Remembers LOGIN for FILE, replacing what was known for it. Both raise db::Error when the
+    // file cannot be written in full, owner-only.
     static void rememberLogin(const QString& file, const DatabaseLogin& login);
     // Makes FILE the deployment's database, logging in with LOGIN, and remembers that login.
     static void useDatabase(const QString& file, const DatabaseLogin& login);

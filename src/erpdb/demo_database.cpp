@@ -21,12 +21,13 @@ struct CloseDatabase {
 };
 
 // A password that nobody chose: taken from the system's random source, never from the seed, so
-// that two demo databases never share one.
+// that two demo databases never share one. Upper-case letters and digits only, as the data module
+// gives the role password to SET ROLE unquoted; 24 of these 32 characters hold 120 bits.
 QString generatedPassword()
 {
-    static const QLatin1StringView alphabet("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    static const QLatin1StringView alphabet("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
     QString password;
-    for (int index = 0; index < 20; ++index)
+    for (int index = 0; index < 24; ++index)
         password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
     return password;
 }

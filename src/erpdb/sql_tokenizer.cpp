@@ -2,6 +2,8 @@
 
 #include "erpdb/server_error.h"
 
+#include <optional>
+
 namespace erpdb {
 
 namespace {
@@ -36,11 +38,18 @@ int readDelimited(const QString& sql, int start, QChar quote, QString& out)
     return -1;
 }
 
-} // namespace
+// Why the text stops being valid, and where.
+struct Fault {
+    int position;
+    int code;
+    QString text;
+};
 
-std::vector<SqlToken> tokenizeSql(const QString& sql)
+enum class Strictness { RaiseOnAnyCharacter, PassUnknownCharacters };
+
+// Appends the tokens of SQL to TOKENS up to the end or the first fault, which it returns.
+std::optional<Fault> readTokens(const QString& sql, Strictness strictness, std::vector<SqlToken>& tokens)
 {
-    std::vector<SqlToken> tokens;
     const int n = sql.size();
     int i = 0;
     while (i < n) {
@@ -57,29 +66,29 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
         if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             const int end = sql.indexOf(QStringLiteral("*/"), i + 2);
             if (end < 0)
-                throw ServerError(1742, QStringLiteral("comment not terminated properly"));
+                return Fault { i, 1742, QStringLiteral("comment not terminated properly") };
             i = end + 2;
             continue;
         }
         if (c == u'\'') {
             SqlToken token { SqlToken::Kind::String, {}, {}, i };
-            const int end = readDelimited(sql, i, u'\'', token.text);
-            if (end < 0)
-                throw ServerError(1756, QStringLiteral("quoted string not properly terminated"));
+            token.end = readDelimited(sql, i, u'\'', token.text);
+            if (token.end < 0)
+                return Fault { i, 1756, QStringLiteral("quoted string not properly terminated") };
+            i = token.end;
             tokens.push_back(std::move(token));
-            i = end;
             continue;
         }
         if (c == u'"') {
             SqlToken token { SqlToken::Kind::Quoted, {}, {}, i };
-            const int end = readDelimited(sql, i, u'"', token.text);
-            if (end < 0)
-                throw ServerError(1740, QStringLiteral("missing double quote in identifier"));
+            token.end = readDelimited(sql, i, u'"', token.text);
+            if (token.end < 0)
+                return Fault { i, 1740, QStringLiteral("missing double quote in identifier") };
             if (token.text.isEmpty())
-                throw ServerError(1741, QStringLiteral("illegal zero-length identifier"));
+                return Fault { i, 1741, QStringLiteral("illegal zero-length identifier") };
             token.upper = token.text;
+            i = token.end;
             tokens.push_back(std::move(token));
-            i = end;
             continue;
         }
         if (startsWord(c)) {
@@ -87,7 +96,7 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
             while (j < n && continuesWord(sql[j]))
                 ++j;
             const QString word = sql.mid(i, j - i);
-            tokens.push_back({ SqlToken::Kind::Word, word, word.toUpper(), i });
+            tokens.push_back({ SqlToken::Kind::Word, word, word.toUpper(), i, j });
             i = j;
             continue;
         }
@@ -111,7 +120,7 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
                 }
             }
             const QString number = sql.mid(i, j - i);
-            tokens.push_back({ SqlToken::Kind::Number, number, number, i });
+            tokens.push_back({ SqlToken::Kind::Number, number, number, i, j });
             i = j;
             continue;
         }
@@ -120,7 +129,7 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
             while (j < n && continuesWord(sql[j]))
                 ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
-            tokens.push_back({ SqlToken::Kind::Bind, sql.mid(i, j - i), name.toUpper(), i });
+            tokens.push_back({ SqlToken::Kind::Bind, sql.mid(i, j - i), name.toUpper(), i, j });
             i = j;
             continue;
         }
@@ -128,8 +137,8 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
             QString name;
             const int end = readDelimited(sql, i + 1, u'"', name);
             if (end < 0)
-                throw ServerError(1740, QStringLiteral("missing double quote in identifier"));
-            tokens.push_back({ SqlToken::Kind::Bind, sql.mid(i, end - i), name.toUpper(), i });
+                return Fault { i, 1740, QStringLiteral("missing double quote in identifier") };
+            tokens.push_back({ SqlToken::Kind::Bind, sql.mid(i, end - i), name.toUpper(), i, end });
             i = end;
             continue;
         }
@@ -139,7 +148,7 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
         bool matched = false;
         for (const QString& symbol : twoCharacterSymbols) {
             if (QStringView(sql).mid(i, 2) == symbol) {
-                tokens.push_back({ SqlToken::Kind::Symbol, symbol, symbol, i });
+                tokens.push_back({ SqlToken::Kind::Symbol, symbol, symbol, i, i + 2 });
                 i += 2;
                 matched = true;
                 break;
@@ -148,14 +157,30 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
         if (matched)
             continue;
         static const QString singles = QStringLiteral("(),;.+-*/%=<>");
-        if (singles.contains(c)) {
-            tokens.push_back({ SqlToken::Kind::Symbol, QString(c), QString(c), i });
-            ++i;
-            continue;
-        }
-        throw ServerError(911, QStringLiteral("invalid character"));
+        if (!singles.contains(c) && strictness == Strictness::RaiseOnAnyCharacter)
+            return Fault { i, 911, QStringLiteral("invalid character") };
+        tokens.push_back({ SqlToken::Kind::Symbol, QString(c), QString(c), i, i + 1 });
+        ++i;
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<SqlToken> tokenizeSql(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    if (const auto fault = readTokens(sql, Strictness::RaiseOnAnyCharacter, tokens))
+        throw ServerError(fault->code, fault->text);
     return tokens;
+}
+
+SqlScan scanSql(const QString& sql)
+{
+    SqlScan scan;
+    const auto fault = readTokens(sql, Strictness::PassUnknownCharacters, scan.tokens);
+    scan.validLength = fault ? fault->position : int(sql.size());
+    return scan;
 }
 
 QString quoteIdentifier(const QString& text)

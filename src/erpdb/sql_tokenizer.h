@@ -22,6 +22,7 @@ struct SqlToken {
     QString text;
     QString upper;
     int position; // offset in the statement's text, for error messages
+    int end = 0; // offset just past the token
 
     bool isWord(QStringView word) const { return kind == Kind::Word && upper == word; }
     bool isSymbol(QStringView symbol) const { return kind == Kind::Symbol && text == symbol; }
@@ -30,6 +31,20 @@ struct SqlToken {
 // Splits a statement into tokens. Raises ServerError for an unterminated literal, quoted
 // name or comment, and for a character that has no meaning in the dialect.
 std::vector<SqlToken> tokenizeSql(const QString& sql);
+
+// What a lenient scan of a script read.
+struct SqlScan {
+    std::vector<SqlToken> tokens;
+    // Where the text stops being valid: the start of an unterminated literal, quoted name or
+    // comment, or of an empty quoted name; the text's size when it has none of these.
+    int validLength = 0;
+};
+
+// Splits a script (which may hold several statements and "/" lines, or be cut short) into tokens
+// as tokenizeSql does, without raising: it stops where the text stops being valid, and gives a
+// character that has no meaning in the dialect as a Symbol of its own. For the client's tools
+// (bind names, a console's statements), which must read what the server would.
+SqlScan scanSql(const QString& sql);
 
 // Writes TEXT as a quoted identifier ("A""B" for A"B).
 QString quoteIdentifier(const QString& text);

@@ -2,6 +2,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 // materia-prima's headless commands, run as a user runs them.
 class TestCommands : public QObject {
     Q_OBJECT
@@ -13,8 +15,9 @@ private slots:
         m_environment.insert(QStringLiteral("HOME"), m_home.path());
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        for (const char* name : { "MATERIA_PRIMA_SETTINGS", "MATERIA_PRIMA_PASSWORD", "MATERIA_PRIMA_USER_NAME",
-                 "MATERIA_PRIMA_SERVER_NAME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        for (const char* name :
+            { "MATERIA_PRIMA_SETTINGS", "MATERIA_PRIMA_PASSWORD", "MATERIA_PRIMA_USER_NAME",
+                "MATERIA_PRIMA_SERVER_NAME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
             m_environment.remove(QString::fromLatin1(name));
     }
 
@@ -42,22 +45,44 @@ private slots:
         QTest::addColumn<QString>("message");
 
         const QString file = m_home.filePath(QStringLiteral("y.db"));
+        const QString empty = m_home.filePath(QStringLiteral("empty.db"));
+        const QString text = m_home.filePath(QStringLiteral("text.db"));
+        writeFile(empty, {});
+        writeFile(text, "SQLite format 3 is not what this holds\n");
+        const QString other = m_home.filePath(QStringLiteral("other.db"));
+        createSqliteDatabase(other, "create table notes(text)");
         QTest::newRow("unknown command") << QStringList { QStringLiteral("nada") } << QByteArray() << 2
                                          << QStringLiteral("unknown command \"nada\"");
-        QTest::newRow("demo-db without a file") << QStringList { QStringLiteral("demo-db") } << QByteArray() << 2
-                                                << QStringLiteral("demo-db takes one database file");
-        QTest::newRow("scale that is no number")
-            << QStringList { QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("big") }
-            << QByteArray() << 2 << QStringLiteral("--scale must be a whole number");
+        QTest::newRow("demo-db without a file") << QStringList { QStringLiteral("demo-db") } << QByteArray()
+                                                << 2 << QStringLiteral("demo-db takes one database file");
+        QTest::newRow("scale that is no number") << QStringList {
+            QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("big")
+        } << QByteArray() << 2 << QStringLiteral("--scale must be a whole number");
         QTest::newRow("sql without --db") << QStringList { QStringLiteral("sql") } << QByteArray() << 2
                                           << QStringLiteral("sql needs --db FILE");
-        QTest::newRow("sql on a missing file")
-            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), file } << QByteArray() << 1
-            << QStringLiteral("no database file");
-        QTest::newRow("a password on the command line is no option")
-            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), file, QStringLiteral("--password"),
-                   QStringLiteral("x") }
-            << QByteArray() << 2 << QStringLiteral("unknown option --password");
+        QTest::newRow("sql on a missing file") << QStringList { QStringLiteral("sql"), QStringLiteral("--db"),
+            file } << QByteArray() << 1 << QStringLiteral("no database file");
+        QTest::newRow("a password on the command line is no option") << QStringList { QStringLiteral("sql"),
+            QStringLiteral("--db"), file, QStringLiteral("--password"),
+            QStringLiteral("x") } << QByteArray() << 2 << QStringLiteral("unknown option --password");
+        QTest::newRow("--db given twice") << QStringList { QStringLiteral("sql"), QStringLiteral("--db"),
+            file, QStringLiteral("--db"), file }
+                                          << QByteArray() << 2 << QStringLiteral("option --db given twice");
+        QTest::newRow("--scale given twice")
+            << QStringList { QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("1"),
+                   QStringLiteral("--scale"), QStringLiteral("2") }
+            << QByteArray() << 2 << QStringLiteral("option --scale given twice");
+        QTest::newRow("an empty file is no ERP database")
+            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), empty }
+            << QByteArray("select 1 from dual") << 1
+            << QStringLiteral("%1 is not an ERP database").arg(empty);
+        QTest::newRow("a text file is no ERP database")
+            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), text }
+            << QByteArray("select 1 from dual") << 1 << QStringLiteral("%1 is not an ERP database").arg(text);
+        QTest::newRow("a SQLite database without the ERP's tables")
+            << QStringList { QStringLiteral("sql"), QStringLiteral("--db"), other }
+            << QByteArray("select 1 from dual") << 1
+            << QStringLiteral("%1 is not an ERP database").arg(other);
     }
 
     void shouldRefuseWhatItCannotDo()
@@ -69,23 +94,66 @@ private slots:
         const Run result = run(arguments, input);
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        if (exitCode == 2)
+            QVERIFY2(result.err.contains(QStringLiteral("usage:")), qPrintable(result.err));
     }
 
     void shouldReportTheServersErrors()
     {
         const QString file = m_home.filePath(QStringLiteral("z.db"));
-        QCOMPARE(run({ QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("1") }).exitCode, 0);
+        QCOMPARE(
+            run({ QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("1") }).exitCode,
+            0);
         QCOMPARE(run({ QStringLiteral("demo-db"), file }).exitCode, 1);
 
-        const Run missing = run({ QStringLiteral("sql"), QStringLiteral("--db"), file }, "select * from kelvo_pec.nada");
+        const Run missing
+            = run({ QStringLiteral("sql"), QStringLiteral("--db"), file }, "select * from kelvo_pec.nada");
         QCOMPARE(missing.exitCode, 1);
-        QVERIFY2(missing.err.contains(QStringLiteral("ORA-00942: table or view does not exist")), qPrintable(missing.err));
+        QVERIFY2(missing.err.contains(QStringLiteral("ORA-00942: table or view does not exist")),
+            qPrintable(missing.err));
+
+        // An empty variable counts as unset: the login kept for the file lets it in.
+        m_environment.insert(QStringLiteral("MATERIA_PRIMA_PASSWORD"), QString());
+        const Run kept = run({ QStringLiteral("sql"), QStringLiteral("--db"), file }, "select 1 from dual");
+        QCOMPARE(kept.exitCode, 0);
 
         m_environment.insert(QStringLiteral("MATERIA_PRIMA_PASSWORD"), QStringLiteral("wrong"));
         const Run wrong = run({ QStringLiteral("sql"), QStringLiteral("--db"), file }, "select 1 from dual");
         m_environment.remove(QStringLiteral("MATERIA_PRIMA_PASSWORD"));
         QCOMPARE(wrong.exitCode, 1);
         QVERIFY2(wrong.err.contains(QStringLiteral("ORA-01017")), qPrintable(wrong.err));
+    }
+
+    void shouldNotKeepADatabaseWhoseLoginCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("database");
+
+        const QString file = m_home.filePath(QStringLiteral("unkept.db"));
+        QTest::newRow("demo-db") << QStringList { QStringLiteral("demo-db"), file } << file;
+        QTest::newRow("demo database made on first use")
+            << QStringList() << m_home.filePath(QStringLiteral("data/materia-prima/demo.db"));
+    }
+
+    void shouldNotKeepADatabaseWhoseLoginCannotBeWritten()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, database);
+        // A plain file where the settings' folder should be: no one, root included, can write there.
+        const QString blocker = m_home.filePath(QStringLiteral("blocker"));
+        QFile plain(blocker);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString settings = blocker + QStringLiteral("/settings.ini");
+        m_environment.insert(QStringLiteral("MATERIA_PRIMA_SETTINGS"), settings);
+        const Run result = run(arguments);
+        m_environment.remove(QStringLiteral("MATERIA_PRIMA_SETTINGS"));
+
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(QStringLiteral("cannot write the settings file %1").arg(settings)),
+            qPrintable(result.err));
+        QVERIFY(!result.out.contains(QStringLiteral("login is kept")));
+        QVERIFY(!QFile::exists(database));
     }
 
 private:
@@ -99,12 +167,30 @@ private:
     {
         QProcess process;
         process.setProcessEnvironment(m_environment);
-        process.start(qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments);
+        process.start(
+            qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments);
         process.write(input);
         process.closeWriteChannel();
         process.waitForFinished(120000);
         return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    static void writeFile(const QString& path, const QByteArray& content)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    static void createSqliteDatabase(const QString& path, const char* sql)
+    {
+        if (QFile::exists(path))
+            return;
+        sqlite3* handle = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(handle);
     }
 
     QTemporaryDir m_home;

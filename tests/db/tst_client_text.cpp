@@ -68,6 +68,10 @@ private slots:
         QTest::newRow("PL/SQL assignment") << u"BEGIN X := :VALOR; END;"_s << QStringList { u"VALOR"_s };
         QTest::newRow("date format in a literal")
             << u"SELECT TO_CHAR(SYSDATE, 'HH24:MI:SS') FROM DUAL"_s << QStringList();
+        QTest::newRow("quoted bind name, as the server reads it")
+            << u"WHERE A = :\"Nome\""_s << QStringList { u"NOME"_s };
+        QTest::newRow("characters outside the dialect and an unterminated literal")
+            << u"SELECT @X, [Y] FROM T WHERE A = :A AND B = ':NO"_s << QStringList { u"A"_s };
     }
 
     void shouldFindBindNamesOnceEach()

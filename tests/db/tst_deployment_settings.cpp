@@ -1,5 +1,8 @@
 #include "db/deployment_settings.h"
 
+#include "db/error.h"
+
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,20 +13,22 @@ private slots:
     void init()
     {
         QVERIFY(m_folder.isValid());
-        qputenv("MATERIA_PRIMA_SETTINGS", (m_folder.path() + QStringLiteral("/conf/settings.ini")).toLocal8Bit());
-        for (const char* name : { "MATERIA_PRIMA_SERVER_NAME", "MATERIA_PRIMA_USER_NAME", "MATERIA_PRIMA_PASSWORD",
-                 "MATERIA_PRIMA_ROLE_PASSWORD", "MATERIA_PRIMA_DEFAULT_COMPANY" })
+        qputenv(
+            "MATERIA_PRIMA_SETTINGS", (m_folder.path() + QStringLiteral("/conf/settings.ini")).toLocal8Bit());
+        for (const char* name : { "MATERIA_PRIMA_SERVER_NAME", "MATERIA_PRIMA_USER_NAME",
+                 "MATERIA_PRIMA_PASSWORD", "MATERIA_PRIMA_ROLE_PASSWORD", "MATERIA_PRIMA_DEFAULT_COMPANY" })
             qunsetenv(name);
         QFile::remove(db::DeploymentSettings::filePath());
     }
 
     void shouldKeepTheLoginInAFileOnlyItsOwnerCanRead()
     {
-        db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"), { QStringLiteral("DEMO"),
-                                                                                QStringLiteral("s3cret"), QStringLiteral("ROLE1") });
+        db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"),
+            { QStringLiteral("DEMO"), QStringLiteral("s3cret"), QStringLiteral("ROLE1") });
         const auto permissions = QFile::permissions(db::DeploymentSettings::filePath());
-        QCOMPARE(permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                   | QFileDevice::WriteOther),
+        QCOMPARE(permissions
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                    | QFileDevice::WriteOther),
             QFileDevice::Permissions());
 
         const auto settings = db::DeploymentSettings::load();
@@ -36,30 +41,69 @@ private slots:
 
     void shouldLetTheEnvironmentOverrideTheFile()
     {
-        db::DeploymentSettings::useDatabase(
-            QStringLiteral("/data/erp.db"), { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("b") });
+        db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"),
+            { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("b") });
         qputenv("MATERIA_PRIMA_PASSWORD", "from-env");
-        qputenv("MATERIA_PRIMA_DEFAULT_COMPANY", "");
         const auto settings = db::DeploymentSettings::load();
         QCOMPARE(settings.login.password, QStringLiteral("from-env"));
-        QCOMPARE(settings.defaultCompany, QString());
         QCOMPARE(settings.login.userName, QStringLiteral("DEMO"));
+    }
+
+    void shouldTakeAnEmptyVariableForUnset()
+    {
+        db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"),
+            { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("b") });
+        qputenv("MATERIA_PRIMA_DEFAULT_COMPANY", "");
+        qputenv("MATERIA_PRIMA_PASSWORD", "");
+        const auto settings = db::DeploymentSettings::load();
+        QCOMPARE(settings.defaultCompany, QStringLiteral("1"));
+        QCOMPARE(settings.login.password, QStringLiteral("a"));
+
+        const QString chosen = db::DeploymentSettings::filePath();
+        qputenv("MATERIA_PRIMA_SETTINGS", "");
+        QVERIFY(db::DeploymentSettings::filePath().endsWith(QStringLiteral("/materia-prima/settings.ini")));
+        QVERIFY(db::DeploymentSettings::filePath() != chosen);
     }
 
     void shouldRememberOneLoginPerDatabase()
     {
-        db::DeploymentSettings::rememberLogin(
-            QStringLiteral("/data/a.db"), { QStringLiteral("A"), QStringLiteral("pa"), QStringLiteral("ra") });
-        db::DeploymentSettings::rememberLogin(
-            QStringLiteral("/data/b.db"), { QStringLiteral("B"), QStringLiteral("pb"), QStringLiteral("rb") });
-        db::DeploymentSettings::rememberLogin(
-            QStringLiteral("/data/a.db"), { QStringLiteral("A2"), QStringLiteral("pa2"), QStringLiteral("ra2") });
+        db::DeploymentSettings::rememberLogin(QStringLiteral("/data/a.db"),
+            { QStringLiteral("A"), QStringLiteral("pa"), QStringLiteral("ra") });
+        db::DeploymentSettings::rememberLogin(QStringLiteral("/data/b.db"),
+            { QStringLiteral("B"), QStringLiteral("pb"), QStringLiteral("rb") });
+        db::DeploymentSettings::rememberLogin(QStringLiteral("/data/a.db"),
+            { QStringLiteral("A2"), QStringLiteral("pa2"), QStringLiteral("ra2") });
 
-        QCOMPARE(db::DeploymentSettings::loginFor(QStringLiteral("/data/a.db"))->userName, QStringLiteral("A2"));
-        QCOMPARE(db::DeploymentSettings::loginFor(QStringLiteral("/data/b.db"))->password, QStringLiteral("pb"));
+        QCOMPARE(
+            db::DeploymentSettings::loginFor(QStringLiteral("/data/a.db"))->userName, QStringLiteral("A2"));
+        QCOMPARE(
+            db::DeploymentSettings::loginFor(QStringLiteral("/data/b.db"))->password, QStringLiteral("pb"));
         QVERIFY(!db::DeploymentSettings::loginFor(QStringLiteral("/data/c.db")));
         // Remembering a login does not change which database the deployment uses.
         QCOMPARE(db::DeploymentSettings::load().serverName, QString());
+    }
+
+    void shouldRaiseWhenTheLoginCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("settingsFile");
+        QTest::newRow("its folder is a plain file") << QStringLiteral("plain/settings.ini");
+        QTest::newRow("a folder in its place") << QStringLiteral("folder");
+    }
+
+    void shouldRaiseWhenTheLoginCannotBeWritten()
+    {
+        QFETCH(QString, settingsFile);
+        QFile plain(m_folder.filePath(QStringLiteral("plain")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("folder")));
+        const QString path = m_folder.filePath(settingsFile);
+        qputenv("MATERIA_PRIMA_SETTINGS", path.toLocal8Bit());
+
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+            db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"),
+                { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("B") }));
+        QVERIFY(QFileInfo(m_folder.filePath(QStringLiteral("folder"))).isExecutable());
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "erpdb/server_error.h"
 #include "erpdb/statement.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,8 +49,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             erpdb::ServerError, erpdb::Connection::open(file, credentials.user, credentials.password + u'x'));
         const auto connection = erpdb::Connection::open(file, credentials.user, credentials.password);
-        connection->execute(
-            QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY \"%1\"").arg(credentials.rolePassword));
+        // The data module enables the role with the password unquoted, and so accepts only
+        // upper-case letters and digits.
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^[A-Z0-9]{20,}$")).match(credentials.rolePassword).hasMatch(),
+            qPrintable(credentials.rolePassword));
+        connection->execute(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ") + credentials.rolePassword);
         const auto query = connection->prepare(
             QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= :d"));
         query->bind(QStringLiteral("d"),
