@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace erpdb {
@@ -66,8 +67,8 @@ const QHash<QString, QString>& functionNames()
             { "UPPER", "erp_upper" }, { "LOWER", "erp_lower" }, { "TO_CHAR", "erp_to_char" },
             { "TO_DATE", "erp_to_date" }, { "TO_NUMBER", "erp_to_number" }, { "ROUND", "erp_round" },
             { "TRUNC", "erp_trunc" }, { "MOD", "erp_mod" }, { "LENGTH", "erp_length" },
-            { "REPLACE", "erp_replace" }, { "CONCAT", "erp_concat" }, { "GREATEST", "max" },
-            { "LEAST", "min" }, { "FLOOR", "erp_floor" }, { "CEIL", "erp_ceil" },
+            { "REPLACE", "erp_replace" }, { "CONCAT", "erp_concat" }, { "GREATEST", "erp_greatest" },
+            { "LEAST", "erp_least" }, { "FLOOR", "erp_floor" }, { "CEIL", "erp_ceil" },
             { "ADD_MONTHS", "erp_add_months" }, { "LAST_DAY", "erp_last_day" }, { "INSTR", "instr" } };
         for (const auto& pair : pairs)
             map.insert(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
@@ -126,8 +127,23 @@ struct Chain {
             names << part(i);
         return names.join(u'.');
     }
-    QString written(qsizetype i) const { return quoted[size_t(i)] ? quoteIdentifier(parts[i]) : parts[i]; }
+    // SQLite folds only ASCII letters in names: a bare name with accents goes to it quoted, in
+    // the capitals the server would use.
+    QString written(qsizetype i) const
+    {
+        if (quoted[size_t(i)])
+            return quoteIdentifier(parts[i]);
+        const bool ascii
+            = std::all_of(parts[i].cbegin(), parts[i].cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? parts[i] : quoteIdentifier(parts[i].toUpper());
+    }
 };
+
+// Parentheses (calls and sub-queries included) and CASE expressions nest at most this deep.
+// Each level costs a few frames of recursion in the translation, so that this depth stays far
+// inside a thread's stack of 1 MiB; SQLite's own parser gives up on expressions much shallower
+// than its depth limit of 1000.
+constexpr int maximumNesting = 100;
 
 struct LoopScope {
     QString variable;
@@ -142,8 +158,13 @@ public:
         , m_match(m_tokens.size(), -1)
     {
         std::vector<int> open;
+        int openCases = 0;
         for (size_t i = 0; i < m_tokens.size(); ++i) {
-            if (m_tokens[i].isSymbol(u"(")) {
+            if (m_tokens[i].isWord(u"CASE")) {
+                ++openCases;
+            } else if (m_tokens[i].isWord(u"END") && openCases > 0) {
+                --openCases;
+            } else if (m_tokens[i].isSymbol(u"(")) {
                 open.push_back(int(i));
             } else if (m_tokens[i].isSymbol(u")")) {
                 if (open.empty())
@@ -151,6 +172,12 @@ public:
                 m_match[size_t(open.back())] = int(i);
                 open.pop_back();
             }
+            // The translation recurses once per level; counting here, before any recursion,
+            // keeps a hostile statement from overflowing the stack.
+            if (int(open.size()) + openCases > maximumNesting)
+                throw ServerError(900,
+                    QStringLiteral("invalid SQL statement: nested more than %1 levels deep")
+                        .arg(maximumNesting));
         }
         if (!open.empty())
             throw ServerError(907, QStringLiteral("missing right parenthesis"));
@@ -396,7 +423,7 @@ std::vector<Item> Context::readItems(int begin, int end)
                     ++i;
                     continue;
                 }
-                if (word == u"ROWNUM" || word == u"ROWNUMBER")
+                if (word == u"ROWNUM")
                     notUnderstood(QStringLiteral("ROWNUM (use ROW_NUMBER() OVER (...))"));
                 if (word == u"DATE" && i + 1 < end && at(i + 1).kind == TokenKind::String) {
                     const std::optional<double> day = parseIsoDate(at(i + 1).text);
@@ -943,19 +970,28 @@ Translation SqlTranslator::translate(const QString& sql) const
         if (tokens.size() < 6 || !tokens[3].isWord(u"IDENTIFIED") || !tokens[4].isWord(u"BY"))
             throw ServerError(933, QStringLiteral("SQL command not properly ended"));
         const SqlToken& password = tokens[5];
-        if (tokens.size() == 6 && password.kind == TokenKind::Bind) {
+        size_t next = 6;
+        if (password.kind == TokenKind::Bind) {
             translation.slotNames << password.upper;
             translation.slotIsInternal.push_back(false);
             translation.rolePasswordSlot = 0;
-        } else if (tokens.size() == 6 && password.kind == TokenKind::Quoted) {
+        } else if (password.kind == TokenKind::Quoted) {
             translation.rolePassword = password.text;
+        } else if (password.kind == TokenKind::Word || password.kind == TokenKind::Number) {
+            // An unquoted password may start with a digit, which reads as a number followed by
+            // a word: the tokens that touch each other are one password.
+            translation.rolePassword = password.text;
+            while (next < tokens.size()
+                && tokens[next].position == tokens[next - 1].position + tokens[next - 1].text.size()
+                && (tokens[next].kind == TokenKind::Word || tokens[next].kind == TokenKind::Number)) {
+                translation.rolePassword += tokens[next].text;
+                ++next;
+            }
         } else {
-            // An unquoted password may start with a digit; it runs to the end of the statement.
-            QString text = sql.mid(password.position).trimmed();
-            if (text.endsWith(u';'))
-                text.chop(1);
-            translation.rolePassword = text.trimmed();
+            throw ServerError(988, QStringLiteral("missing or invalid password(s)"));
         }
+        if (next != tokens.size())
+            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
         return translation;
     }
     const bool work = tokens.size() == 2 && tokens[1].isWord(u"WORK");
