@@ -3,6 +3,7 @@
 
 #include "erpdb/date_time.h"
 #include "erpdb/routines.h"
+#include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
@@ -19,12 +20,6 @@ namespace {
 
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
-void setError(sqlite3_context* context, const ServerError& error)
-{
-    const QByteArray message = error.message().toUtf8();
-    sqlite3_result_error(context, message.constData(), int(message.size()));
-}
-
 // A function body may raise the server's errors; SQLite gets them as the function's error
 // text, which serverErrorFor() reads back into the same code.
 template <Function body> void guarded(sqlite3_context* context, int count, sqlite3_value** values)
@@ -32,9 +27,9 @@ template <Function body> void guarded(sqlite3_context* context, int count, sqlit
     try {
         body(context, count, values);
     } catch (const ServerError& error) {
-        setError(context, error);
+        setErrorResult(context, error);
     } catch (const std::exception& error) {
-        setError(context, ServerError(600, QString::fromUtf8(error.what())));
+        setErrorResult(context, ServerError(600, QString::fromUtf8(error.what())));
     }
 }
 
@@ -602,6 +597,7 @@ void registerSqlFunctions(sqlite3* handle)
     // never the text of the name.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    schema::registerTypeChecks(handle);
     static const FunctionEntry functions[] = {
         { "erp_sysdate", 1, guarded<sysdateFunction>, false },
         { "erp_user", 1, guarded<userFunction>, false },

@@ -2,6 +2,7 @@
 
 #include "erpdb/date_time.h"
 #include "erpdb/routines.h"
+#include "erpdb/schema_ddl.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sql_tokenizer.h"
 
@@ -77,6 +78,29 @@ const QHash<QString, QString>& functionNames()
     return names;
 }
 
+// The date format of every session of the embedded server (the one KELVO.SET_NLS_PARAMETERS
+// puts in force): dates in a text context, and texts compared with dates, use it.
+const QString sessionDateFormat = QStringLiteral("'DD/MM/YYYY'");
+
+QString dateAsText(const QString& date)
+{
+    return QStringLiteral("erp_to_char(%1, %2)").arg(date, sessionDateFormat);
+}
+
+// The declared type of a column name of the schemas, where every table agrees on it.
+ColumnType declaredType(const QString& column)
+{
+    static const QHash<QString, ColumnType> types = [] {
+        QHash<QString, ColumnType> map;
+        for (const std::string& name : schema::declaredDateColumns())
+            map.insert(QString::fromStdString(name), ColumnType::Date);
+        for (const std::string& name : schema::declaredNumberColumns())
+            map.insert(QString::fromStdString(name), ColumnType::Number);
+        return map;
+    }();
+    return types.value(column, ColumnType::Unknown);
+}
+
 struct Item {
     enum class Type { Operand, Operator, Keyword, Comma, Other };
     Type type = Type::Other;
@@ -88,8 +112,12 @@ struct Item {
     bool quotedIdentifier = false;
     bool columnReference = false;
     bool star = false;
+    bool stringLiteral = false;
     ColumnType hint = ColumnType::Unknown;
+    // What a column is declared as in the schemas, for the conversions of compared literals.
+    ColumnType declared = ColumnType::Unknown;
 
+    ColumnType valueType() const { return hint != ColumnType::Unknown ? hint : declared; }
     bool isKeyword(QStringView keyword) const { return type == Type::Keyword && word == keyword; }
     bool isOperator(QStringView symbol) const { return type == Type::Operator && text == symbol; }
 };
@@ -112,6 +140,8 @@ Item operandItem(const QString& text, const QString& heading)
     item.heading = heading;
     return item;
 }
+
+ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end);
 
 struct Chain {
     QStringList parts; // as written (quoted parts without their quotes)
@@ -306,6 +336,13 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
         if (upper == u"TO_DATE")
             hint = ColumnType::Date;
         name = functionNames().value(upper, chain.parts[0]);
+        if (upper == u"TO_CHAR" && findAtLevel(open + 1, close, u",") == close) {
+            const std::vector<Item> argument = readItems(open + 1, close);
+            const ColumnType type = argument.size() == 1 ? argument[0].valueType()
+                                                         : expressionHint(argument, 0, argument.size());
+            if (type == ColumnType::Date)
+                arguments = inner + QStringLiteral(", ") + sessionDateFormat;
+        }
     } else {
         QStringList written;
         for (qsizetype i = 0; i < chain.parts.size(); ++i)
@@ -370,6 +407,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
     item.star = chain.star;
     item.columnReference = !chain.star;
     item.columnName = chain.part(chain.parts.size() - 1);
+    item.declared = chain.star ? ColumnType::Unknown : declaredType(item.columnName);
     item.bareIdentifier = chain.parts.size() == 1 && !chain.quoted[0] && !chain.star;
     item.quotedIdentifier = chain.parts.size() == 1 && chain.quoted[0];
     return item;
@@ -387,6 +425,7 @@ std::vector<Item> Context::readItems(int begin, int end)
             items.push_back(
                 operandItem(token.text.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(token.text),
                     sourceText(i, i + 1)));
+            items.back().stringLiteral = !token.text.isEmpty();
             ++i;
             continue;
         case TokenKind::Number:
@@ -615,33 +654,73 @@ private:
 
     std::optional<QString> expression()
     {
+        size_t start = m_position;
         std::optional<QString> left = term();
         if (!left)
             return std::nullopt;
+        bool leftIsDate = isDate(start);
         while (current()
             && (current()->isOperator(u"+") || current()->isOperator(u"-") || current()->isOperator(u"||"))) {
             const QString op = current()->text;
             const size_t mark = m_position;
             ++m_position;
+            start = m_position;
             std::optional<QString> right = term();
             if (!right) {
                 m_position = mark;
                 break;
             }
             if (op == u"||") {
-                left = QStringLiteral("erp_concat(%1, %2)").arg(*left, *right);
+                // A date in a text context is written in the session's date format.
+                left = QStringLiteral("erp_concat(%1, %2)")
+                           .arg(leftIsDate ? dateAsText(*left) : *left,
+                               isDate(start) ? dateAsText(*right) : *right);
                 m_rewritten = true;
             } else {
                 left = *left + u' ' + op + u' ' + *right;
             }
+            leftIsDate = false;
         }
         return left;
+    }
+
+    // Whether the term read from START is one operand known to be a date.
+    bool isDate(size_t start) const
+    {
+        return m_position == start + 1 && m_items[start].valueType() == ColumnType::Date;
     }
 
     const std::vector<Item>& m_items;
     size_t m_position = 0;
     bool m_rewritten = false;
 };
+
+// A text literal compared with a date is read in the session's date format (ORA-01861 when it
+// does not match), one compared with a number is read as a number (ORA-01722), as the server
+// converts them; SQLite would compare a day count with text and find nothing.
+void convertComparedLiterals(std::vector<Item>& items)
+{
+    auto convert = [](Item& literal, ColumnType type) {
+        if (!literal.stringLiteral)
+            return;
+        if (type == ColumnType::Date)
+            literal.text = QStringLiteral("erp_to_date(%1, %2)").arg(literal.text, sessionDateFormat);
+        else if (type == ColumnType::Number)
+            literal.text = QStringLiteral("erp_to_number(%1)").arg(literal.text);
+    };
+    static const QSet<QString> comparisons
+        = { QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=") };
+    for (size_t i = 1; i + 1 < items.size(); ++i) {
+        if (items[i].type == Item::Type::Other && comparisons.contains(items[i].text)) {
+            convert(items[i + 1], items[i - 1].valueType());
+            convert(items[i - 1], items[i + 1].valueType());
+        } else if (items[i].isKeyword(u"BETWEEN") && i + 3 < items.size() && items[i + 2].isKeyword(u"AND")) {
+            convert(items[i + 1], items[i - 1].valueType());
+            convert(items[i + 3], items[i - 1].valueType());
+        }
+    }
+}
 
 // Oracle sorts nulls as the highest values: last going up, first going down.
 std::vector<Item> placeNulls(const std::vector<Item>& items)
@@ -691,7 +770,7 @@ ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t e
 {
     if (end == begin + 1)
         return items[begin].hint;
-    if (end == begin + 3 && items[begin].hint == ColumnType::Date
+    if (end == begin + 3 && items[begin].valueType() == ColumnType::Date
         && (items[begin + 1].isOperator(u"+") || items[begin + 1].isOperator(u"-"))
         && items[begin + 2].hint != ColumnType::Date)
         return ColumnType::Date;
@@ -771,6 +850,7 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
 QString Context::renderLevel(int begin, int end, TranslatedSql* top)
 {
     std::vector<Item> items = readItems(begin, end);
+    convertComparedLiterals(items);
     items = placeNulls(items);
     items = ExpressionFolder(items).fold();
     items = nameColumns(items, top);

@@ -1,5 +1,6 @@
 #include "erpdb_fixture.h"
 
+#include "erpdb/erp_schema.h"
 #include "erpdb/sql_translator.h"
 #include "test_locale.h"
 
@@ -19,6 +20,14 @@ void createRows(MemoryDatabase& db)
         "insert into kelvo_fis.empresa values (2, 'Frigorífico Sul', 'A', 30, DATE '2024-03-05')"));
     db.run(QStringLiteral("insert into kelvo_fis.empresa values (3, 'Norte', 'B', 5, null)"));
     db.run(QStringLiteral("insert into kelvo_fis.empresa values (4, null, 'B', null, DATE '2024-02-29')"));
+}
+
+// The ERP's schema, whose declared types the dialect follows, with one purchase order.
+void createOrder(MemoryDatabase& db)
+{
+    erpdb::createErpSchema(db.handle());
+    db.run(QStringLiteral("insert into kelvo_pec.ordem_compra_gado (id_ordem_compra_gado, data_abate) "
+                          "values (7, DATE '2024-03-05')"));
 }
 
 } // namespace
@@ -341,6 +350,104 @@ private slots:
         QCOMPARE_SERVER_ERROR(
             translator.translate(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ROLE2024 OUTRA")), 933,
             "SQL command not properly ended");
+    }
+
+    void shouldHoldWritesToTheDeclaredTypes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("insert of text longer than its column")
+            << QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('MTX', 'Mato Grosso')")
+            << 12899
+            << QStringLiteral(
+                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (actual: 3, maximum: 2)");
+        QTest::newRow("update to accented text longer than its column")
+            << QStringLiteral("update kelvo_mat.estado set uf = 'SÃO'") << 12899
+            << QStringLiteral(
+                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (actual: 3, maximum: 2)");
+        QTest::newRow("insert of a word into a number column")
+            << QStringLiteral("insert into kelvo_fin.cidade (codigo, id_cidade) values (2, 'dois')") << 1722
+            << QStringLiteral("invalid number");
+        QTest::newRow("update of a number column to a word")
+            << QStringLiteral("update kelvo_fin.cidade set codigo_ibge = 'x'") << 1722
+            << QStringLiteral("invalid number");
+    }
+
+    void shouldHoldWritesToTheDeclaredTypes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        MemoryDatabase db;
+        erpdb::createErpSchema(db.handle());
+        // Lengths count characters, and numbers written as text are numbers.
+        QVERIFY_SERVER(db.run(
+            QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('SÃ', 'São Paulo')")));
+        QVERIFY_SERVER(db.run(
+            QStringLiteral("insert into kelvo_fin.cidade (codigo, id_cidade, uf) values (1, '10', 'SÃ')")));
+        QCOMPARE_SERVER_ERROR(db.run(sql), code, message);
+        QVERIFY_SERVER(QCOMPARE(
+            text(db.scalar(QStringLiteral(
+                "select e.uf || c.codigo || c.id_cidade || nvl(c.codigo_ibge, 0) from kelvo_mat.estado e, "
+                "kelvo_fin.cidade c"))),
+            QStringLiteral("SÃ1100")));
+    }
+
+    void shouldConvertAsTheServerDoes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text compared with a date column reads the session's format") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= '01/01/2000'")
+                                                                                     << QStringLiteral("1");
+        QTest::newRow("date column between two texts")
+            << QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado "
+                              "where data_abate between '01/03/2024' and '31/03/2024'")
+            << QStringLiteral("1");
+        QTest::newRow("text compared with a number column") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where id_ordem_compra_gado = '7'")
+                                                            << QStringLiteral("1");
+        QTest::newRow("to_char of a date without a format")
+            << QStringLiteral("select to_char(data_abate) from kelvo_pec.ordem_compra_gado")
+            << QStringLiteral("05/03/2024");
+        QTest::newRow("date concatenated with text")
+            << QStringLiteral("select data_abate || '' from kelvo_pec.ordem_compra_gado")
+            << QStringLiteral("05/03/2024");
+        QTest::newRow("sysdate concatenated with text")
+            << QStringLiteral("select length(sysdate || '') from dual") << QStringLiteral("10");
+    }
+
+    void shouldConvertAsTheServerDoes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        MemoryDatabase db;
+        createOrder(db);
+        QVERIFY_SERVER(QCOMPARE(text(db.scalar(sql)), expected));
+    }
+
+    void shouldRefuseWhatDoesNotConvert_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text that is no date compared with a date column")
+            << QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= 'ontem'")
+            << 1861 << QStringLiteral("literal does not match format string");
+        QTest::newRow("word compared with a number column") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where id_ordem_compra_gado = 'sete'")
+                                                            << 1722 << QStringLiteral("invalid number");
+    }
+
+    void shouldRefuseWhatDoesNotConvert()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        MemoryDatabase db;
+        createOrder(db);
+        QCOMPARE_SERVER_ERROR(db.scalar(sql), code, message);
     }
 
     void shouldNameTheViolatedUniqueIndex()
