@@ -1,5 +1,8 @@
 #include "erpdb/schema_ddl.h"
 
+#include <map>
+#include <regex>
+
 namespace erpdb::schema {
 
 namespace {
@@ -357,11 +360,96 @@ SELECT SEQUENCIAL_NOTA_ENTRADA, NUMERO_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORN
        QTDE_NOTA, PESO_NOTA, QTDE_RECEPCAO, PESO_RECEPCAO, VALOR_UNITARIO, VALOR_TOTAL, PRAZO_MEDIO
   FROM "KELVO_PEC.V_RELACAO_MATPRIMA_ANALITICO")";
 
+// Triggers that hold every write to a table to its declared types, as the server does: text
+// longer than its VARCHAR2 raises ORA-12899 (lengths in characters), text that is no number in
+// a NUMBER raises ORA-01722 (SQLite's numeric affinity leaves such text as text). The checks
+// call no function unless a value is refused.
+std::vector<std::string> typeCheckTriggers(const std::string& createTable)
+{
+    static const std::regex tableName(R"re(^CREATE TABLE "(\w+)\.(\w+)")re");
+    static const std::regex column(R"re(\n\s*(\w+) (VARCHAR2\((\d+)\)|NUMBER))re");
+    std::smatch table;
+    if (!std::regex_search(createTable, table, tableName))
+        return {};
+    const std::string owner = table[1];
+    const std::string name = table[2];
+    std::string checks;
+    for (auto found = std::sregex_iterator(createTable.begin(), createTable.end(), column);
+         found != std::sregex_iterator(); ++found) {
+        const std::string value = "NEW." + (*found)[1].str();
+        checks += checks.empty() ? "SELECT " : ", ";
+        if ((*found)[3].matched) {
+            const std::string maximum = (*found)[3];
+            checks += "CASE WHEN length(" + value + ") > " + maximum + " THEN erp_value_too_large('\"" + owner
+                + "\".\"" + name + "\".\"" + (*found)[1].str() + "\"', length(" + value + "), " + maximum
+                + ") END";
+        } else {
+            checks += "CASE WHEN typeof(" + value + ") = 'text' THEN erp_invalid_number() END";
+        }
+    }
+    if (checks.empty())
+        return {};
+    std::vector<std::string> triggers;
+    for (const std::string event : { "INSERT", "UPDATE" }) {
+        triggers.push_back("CREATE TRIGGER \"" + owner + "." + name + "_TYPES_" + event + "\" BEFORE " + event
+            + " ON \"" + owner + "." + name + "\" BEGIN " + checks + "; END");
+    }
+    return triggers;
+}
+
+// Column names by declared type; a name declared with two types in different tables is in
+// neither set.
+struct DeclaredTypes {
+    std::set<std::string> dates;
+    std::set<std::string> numbers;
+
+    DeclaredTypes()
+    {
+        static const std::regex column(R"re(\n\s*(\w+) (DATE|NUMBER|VARCHAR2|BLOB))re");
+        std::map<std::string, std::string> typeOf;
+        std::set<std::string> mixed;
+        for (const std::string table : tables) {
+            for (auto found = std::sregex_iterator(table.begin(), table.end(), column);
+                 found != std::sregex_iterator(); ++found) {
+                const auto [known, added] = typeOf.emplace((*found)[1], (*found)[2]);
+                if (!added && known->second != (*found)[2])
+                    mixed.insert(known->first);
+            }
+        }
+        for (const auto& [name, type] : typeOf) {
+            if (mixed.count(name) == 0 && type == "DATE")
+                dates.insert(name);
+            else if (mixed.count(name) == 0 && type == "NUMBER")
+                numbers.insert(name);
+        }
+    }
+};
+
+const DeclaredTypes& declaredTypes()
+{
+    static const DeclaredTypes types;
+    return types;
+}
+
 } // namespace
+
+const std::set<std::string>& declaredDateColumns()
+{
+    return declaredTypes().dates;
+}
+
+const std::set<std::string>& declaredNumberColumns()
+{
+    return declaredTypes().numbers;
+}
 
 std::vector<std::string> erpSchemaStatements()
 {
     std::vector<std::string> statements(std::begin(tables), std::end(tables));
+    for (const char* const table : tables) {
+        for (std::string& trigger : typeCheckTriggers(table))
+            statements.push_back(std::move(trigger));
+    }
     statements.emplace_back(termView);
     statements.push_back(slaughterView());
     statements.emplace_back(rawMaterialAnalyticView);

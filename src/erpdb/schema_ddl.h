@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,14 @@ inline constexpr const char* settlementTotalExpression
 // SQL expression of a company's purchase unit from KELVO_PEC.PARAM_ORDEM_COMPRA_GADO aliased U.
 inline constexpr const char* purchaseUnitExpression = "COALESCE(U.UNIDADE_COMPRA, 'KG')";
 
-// Every CREATE TABLE, CREATE INDEX and CREATE VIEW of the ERP's schemas, in order.
+// Names of the columns that every table of the schemas declares as DATE, and those it
+// declares as NUMBER; views and queries keep the names, so a name tells the type.
+const std::set<std::string>& declaredDateColumns();
+const std::set<std::string>& declaredNumberColumns();
+
+// Every CREATE TABLE, CREATE INDEX, CREATE VIEW and CREATE TRIGGER of the ERP's schemas, in
+// order. The triggers hold writes to the declared column types and need the functions of
+// registerTypeChecks() on the handle that writes.
 std::vector<std::string> erpSchemaStatements();
 
 } // namespace erpdb::schema

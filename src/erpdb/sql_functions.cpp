@@ -3,6 +3,7 @@
 
 #include "erpdb/date_time.h"
 #include "erpdb/routines.h"
+#include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
@@ -19,12 +20,6 @@ namespace {
 
 using Function = void (*)(sqlite3_context*, int, sqlite3_value**);
 
-void setError(sqlite3_context* context, const ServerError& error)
-{
-    const QByteArray message = error.message().toUtf8();
-    sqlite3_result_error(context, message.constData(), int(message.size()));
-}
-
 // A function body may raise the server's errors; SQLite gets them as the function's error
 // text, which serverErrorFor() reads back into the same code.
 template <Function body> void guarded(sqlite3_context* context, int count, sqlite3_value** values)
@@ -32,9 +27,9 @@ template <Function body> void guarded(sqlite3_context* context, int count, sqlit
     try {
         body(context, count, values);
     } catch (const ServerError& error) {
-        setError(context, error);
+        setErrorResult(context, error);
     } catch (const std::exception& error) {
-        setError(context, ServerError(600, QString::fromUtf8(error.what())));
+        setErrorResult(context, ServerError(600, QString::fromUtf8(error.what())));
     }
 }
 
@@ -121,20 +116,30 @@ void userFunction(sqlite3_context* context, int, sqlite3_value**)
     setTextResult(context, sessionOf(context).user);
 }
 
+// Each search value is compared in the type of the expression: with a number it is converted
+// to a number (ORA-01722 when it is not one), with text to text.
 bool decodeMatches(sqlite3_value* expression, sqlite3_value* search)
 {
     const bool expressionNull = isNullArgument(expression);
     const bool searchNull = isNullArgument(search);
     if (expressionNull || searchNull)
         return expressionNull && searchNull;
-    if (isNumeric(expression) || isNumeric(search)) {
-        try {
-            return numberOf(expression) == numberOf(search);
-        } catch (const ServerError&) {
-            return false;
-        }
-    }
+    if (isNumeric(expression))
+        return numberOf(expression) == numberOf(search);
     return textOf(expression) == textOf(search);
+}
+
+// The server gives DECODE's result the type of its first result: a number chosen where the
+// first result is text comes back as its text, and text where it is a number as its number.
+void setResultLike(sqlite3_context* context, sqlite3_value* chosen, sqlite3_value* model)
+{
+    if (isNullArgument(chosen) || isNullArgument(model))
+        return sqlite3_result_value(context, chosen);
+    if (isNumeric(model) && !isNumeric(chosen))
+        return setNumber(context, *numberOf(chosen));
+    if (sqlite3_value_type(model) == SQLITE_TEXT && isNumeric(chosen))
+        return setTextResult(context, textOf(chosen));
+    sqlite3_result_value(context, chosen);
 }
 
 void decodeFunction(sqlite3_context* context, int count, sqlite3_value** values)
@@ -143,15 +148,48 @@ void decodeFunction(sqlite3_context* context, int count, sqlite3_value** values)
         throw ServerError(938, QStringLiteral("not enough arguments for function"));
     int i = 1;
     for (; i + 1 < count; i += 2) {
-        if (decodeMatches(values[0], values[i])) {
-            sqlite3_result_value(context, values[i + 1]);
-            return;
-        }
+        if (decodeMatches(values[0], values[i]))
+            return setResultLike(context, values[i + 1], values[2]);
     }
     if (i < count)
-        sqlite3_result_value(context, values[i]);
+        setResultLike(context, values[i], values[2]);
     else
         sqlite3_result_null(context);
+}
+
+// GREATEST and LEAST are row functions: null when any argument is null, compared in the type of
+// the first argument (numbers as numbers, anything else as text).
+void extremeOf(sqlite3_context* context, int count, sqlite3_value** values, bool greatest)
+{
+    if (count < 1)
+        throw ServerError(938, QStringLiteral("not enough arguments for function"));
+    for (int i = 0; i < count; ++i) {
+        if (isNullArgument(values[i]))
+            return sqlite3_result_null(context);
+    }
+    if (isNumeric(values[0])) {
+        double best = *numberOf(values[0]);
+        for (int i = 1; i < count; ++i) {
+            const double number = *numberOf(values[i]);
+            best = greatest ? std::max(best, number) : std::min(best, number);
+        }
+        return setNumber(context, best);
+    }
+    QString best = textOf(values[0]);
+    for (int i = 1; i < count; ++i) {
+        const QString text = textOf(values[i]);
+        best = greatest ? std::max(best, text) : std::min(best, text);
+    }
+    setTextResult(context, best);
+}
+
+void greatestFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    extremeOf(context, count, values, true);
+}
+void leastFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    extremeOf(context, count, values, false);
 }
 
 void nvl2Function(sqlite3_context* context, int, sqlite3_value** values)
@@ -555,11 +593,18 @@ struct FunctionEntry {
 
 void registerSqlFunctions(sqlite3* handle)
 {
+    // The server has no double-quoted strings: an unknown quoted name is an invalid identifier,
+    // never the text of the name.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    schema::registerTypeChecks(handle);
     static const FunctionEntry functions[] = {
         { "erp_sysdate", 1, guarded<sysdateFunction>, false },
         { "erp_user", 1, guarded<userFunction>, false },
         { "erp_decode", -1, guarded<decodeFunction>, true },
         { "erp_nvl2", 3, guarded<nvl2Function>, true },
+        { "erp_greatest", -1, guarded<greatestFunction>, true },
+        { "erp_least", -1, guarded<leastFunction>, true },
         { "erp_concat", -1, guarded<concatFunction>, true },
         { "erp_div", 2, guarded<divideFunction>, true },
         { "erp_substr", 2, guarded<substrFunction>, true },

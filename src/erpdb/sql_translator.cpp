@@ -2,11 +2,13 @@
 
 #include "erpdb/date_time.h"
 #include "erpdb/routines.h"
+#include "erpdb/schema_ddl.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sql_tokenizer.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace erpdb {
@@ -66,14 +68,37 @@ const QHash<QString, QString>& functionNames()
             { "UPPER", "erp_upper" }, { "LOWER", "erp_lower" }, { "TO_CHAR", "erp_to_char" },
             { "TO_DATE", "erp_to_date" }, { "TO_NUMBER", "erp_to_number" }, { "ROUND", "erp_round" },
             { "TRUNC", "erp_trunc" }, { "MOD", "erp_mod" }, { "LENGTH", "erp_length" },
-            { "REPLACE", "erp_replace" }, { "CONCAT", "erp_concat" }, { "GREATEST", "max" },
-            { "LEAST", "min" }, { "FLOOR", "erp_floor" }, { "CEIL", "erp_ceil" },
+            { "REPLACE", "erp_replace" }, { "CONCAT", "erp_concat" }, { "GREATEST", "erp_greatest" },
+            { "LEAST", "erp_least" }, { "FLOOR", "erp_floor" }, { "CEIL", "erp_ceil" },
             { "ADD_MONTHS", "erp_add_months" }, { "LAST_DAY", "erp_last_day" }, { "INSTR", "instr" } };
         for (const auto& pair : pairs)
             map.insert(QString::fromLatin1(pair[0]), QString::fromLatin1(pair[1]));
         return map;
     }();
     return names;
+}
+
+// The date format of every session of the embedded server (the one KELVO.SET_NLS_PARAMETERS
+// puts in force): dates in a text context, and texts compared with dates, use it.
+const QString sessionDateFormat = QStringLiteral("'DD/MM/YYYY'");
+
+QString dateAsText(const QString& date)
+{
+    return QStringLiteral("erp_to_char(%1, %2)").arg(date, sessionDateFormat);
+}
+
+// The declared type of a column name of the schemas, where every table agrees on it.
+ColumnType declaredType(const QString& column)
+{
+    static const QHash<QString, ColumnType> types = [] {
+        QHash<QString, ColumnType> map;
+        for (const std::string& name : schema::declaredDateColumns())
+            map.insert(QString::fromStdString(name), ColumnType::Date);
+        for (const std::string& name : schema::declaredNumberColumns())
+            map.insert(QString::fromStdString(name), ColumnType::Number);
+        return map;
+    }();
+    return types.value(column, ColumnType::Unknown);
 }
 
 struct Item {
@@ -87,8 +112,12 @@ struct Item {
     bool quotedIdentifier = false;
     bool columnReference = false;
     bool star = false;
+    bool stringLiteral = false;
     ColumnType hint = ColumnType::Unknown;
+    // What a column is declared as in the schemas, for the conversions of compared literals.
+    ColumnType declared = ColumnType::Unknown;
 
+    ColumnType valueType() const { return hint != ColumnType::Unknown ? hint : declared; }
     bool isKeyword(QStringView keyword) const { return type == Type::Keyword && word == keyword; }
     bool isOperator(QStringView symbol) const { return type == Type::Operator && text == symbol; }
 };
@@ -112,6 +141,8 @@ Item operandItem(const QString& text, const QString& heading)
     return item;
 }
 
+ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end);
+
 struct Chain {
     QStringList parts; // as written (quoted parts without their quotes)
     std::vector<bool> quoted;
@@ -126,8 +157,23 @@ struct Chain {
             names << part(i);
         return names.join(u'.');
     }
-    QString written(qsizetype i) const { return quoted[size_t(i)] ? quoteIdentifier(parts[i]) : parts[i]; }
+    // SQLite folds only ASCII letters in names: a bare name with accents goes to it quoted, in
+    // the capitals the server would use.
+    QString written(qsizetype i) const
+    {
+        if (quoted[size_t(i)])
+            return quoteIdentifier(parts[i]);
+        const bool ascii
+            = std::all_of(parts[i].cbegin(), parts[i].cend(), [](QChar c) { return c.unicode() < 0x80; });
+        return ascii ? parts[i] : quoteIdentifier(parts[i].toUpper());
+    }
 };
+
+// Parentheses (calls and sub-queries included) and CASE expressions nest at most this deep.
+// Each level costs a few frames of recursion in the translation, so that this depth stays far
+// inside a thread's stack of 1 MiB; SQLite's own parser gives up on expressions much shallower
+// than its depth limit of 1000.
+constexpr int maximumNesting = 100;
 
 struct LoopScope {
     QString variable;
@@ -142,8 +188,13 @@ public:
         , m_match(m_tokens.size(), -1)
     {
         std::vector<int> open;
+        int openCases = 0;
         for (size_t i = 0; i < m_tokens.size(); ++i) {
-            if (m_tokens[i].isSymbol(u"(")) {
+            if (m_tokens[i].isWord(u"CASE")) {
+                ++openCases;
+            } else if (m_tokens[i].isWord(u"END") && openCases > 0) {
+                --openCases;
+            } else if (m_tokens[i].isSymbol(u"(")) {
                 open.push_back(int(i));
             } else if (m_tokens[i].isSymbol(u")")) {
                 if (open.empty())
@@ -151,6 +202,12 @@ public:
                 m_match[size_t(open.back())] = int(i);
                 open.pop_back();
             }
+            // The translation recurses once per level; counting here, before any recursion,
+            // keeps a hostile statement from overflowing the stack.
+            if (int(open.size()) + openCases > maximumNesting)
+                throw ServerError(900,
+                    QStringLiteral("invalid SQL statement: nested more than %1 levels deep")
+                        .arg(maximumNesting));
         }
         if (!open.empty())
             throw ServerError(907, QStringLiteral("missing right parenthesis"));
@@ -279,6 +336,13 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
         if (upper == u"TO_DATE")
             hint = ColumnType::Date;
         name = functionNames().value(upper, chain.parts[0]);
+        if (upper == u"TO_CHAR" && findAtLevel(open + 1, close, u",") == close) {
+            const std::vector<Item> argument = readItems(open + 1, close);
+            const ColumnType type = argument.size() == 1 ? argument[0].valueType()
+                                                         : expressionHint(argument, 0, argument.size());
+            if (type == ColumnType::Date)
+                arguments = inner + QStringLiteral(", ") + sessionDateFormat;
+        }
     } else {
         QStringList written;
         for (qsizetype i = 0; i < chain.parts.size(); ++i)
@@ -343,6 +407,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
     item.star = chain.star;
     item.columnReference = !chain.star;
     item.columnName = chain.part(chain.parts.size() - 1);
+    item.declared = chain.star ? ColumnType::Unknown : declaredType(item.columnName);
     item.bareIdentifier = chain.parts.size() == 1 && !chain.quoted[0] && !chain.star;
     item.quotedIdentifier = chain.parts.size() == 1 && chain.quoted[0];
     return item;
@@ -360,6 +425,7 @@ std::vector<Item> Context::readItems(int begin, int end)
             items.push_back(
                 operandItem(token.text.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(token.text),
                     sourceText(i, i + 1)));
+            items.back().stringLiteral = !token.text.isEmpty();
             ++i;
             continue;
         case TokenKind::Number:
@@ -396,7 +462,7 @@ std::vector<Item> Context::readItems(int begin, int end)
                     ++i;
                     continue;
                 }
-                if (word == u"ROWNUM" || word == u"ROWNUMBER")
+                if (word == u"ROWNUM")
                     notUnderstood(QStringLiteral("ROWNUM (use ROW_NUMBER() OVER (...))"));
                 if (word == u"DATE" && i + 1 < end && at(i + 1).kind == TokenKind::String) {
                     const std::optional<double> day = parseIsoDate(at(i + 1).text);
@@ -588,33 +654,73 @@ private:
 
     std::optional<QString> expression()
     {
+        size_t start = m_position;
         std::optional<QString> left = term();
         if (!left)
             return std::nullopt;
+        bool leftIsDate = isDate(start);
         while (current()
             && (current()->isOperator(u"+") || current()->isOperator(u"-") || current()->isOperator(u"||"))) {
             const QString op = current()->text;
             const size_t mark = m_position;
             ++m_position;
+            start = m_position;
             std::optional<QString> right = term();
             if (!right) {
                 m_position = mark;
                 break;
             }
             if (op == u"||") {
-                left = QStringLiteral("erp_concat(%1, %2)").arg(*left, *right);
+                // A date in a text context is written in the session's date format.
+                left = QStringLiteral("erp_concat(%1, %2)")
+                           .arg(leftIsDate ? dateAsText(*left) : *left,
+                               isDate(start) ? dateAsText(*right) : *right);
                 m_rewritten = true;
             } else {
                 left = *left + u' ' + op + u' ' + *right;
             }
+            leftIsDate = false;
         }
         return left;
+    }
+
+    // Whether the term read from START is one operand known to be a date.
+    bool isDate(size_t start) const
+    {
+        return m_position == start + 1 && m_items[start].valueType() == ColumnType::Date;
     }
 
     const std::vector<Item>& m_items;
     size_t m_position = 0;
     bool m_rewritten = false;
 };
+
+// A text literal compared with a date is read in the session's date format (ORA-01861 when it
+// does not match), one compared with a number is read as a number (ORA-01722), as the server
+// converts them; SQLite would compare a day count with text and find nothing.
+void convertComparedLiterals(std::vector<Item>& items)
+{
+    auto convert = [](Item& literal, ColumnType type) {
+        if (!literal.stringLiteral)
+            return;
+        if (type == ColumnType::Date)
+            literal.text = QStringLiteral("erp_to_date(%1, %2)").arg(literal.text, sessionDateFormat);
+        else if (type == ColumnType::Number)
+            literal.text = QStringLiteral("erp_to_number(%1)").arg(literal.text);
+    };
+    static const QSet<QString> comparisons
+        = { QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=") };
+    for (size_t i = 1; i + 1 < items.size(); ++i) {
+        if (items[i].type == Item::Type::Other && comparisons.contains(items[i].text)) {
+            convert(items[i + 1], items[i - 1].valueType());
+            convert(items[i - 1], items[i + 1].valueType());
+        } else if (items[i].isKeyword(u"BETWEEN") && i + 3 < items.size() && items[i + 2].isKeyword(u"AND")) {
+            convert(items[i + 1], items[i - 1].valueType());
+            convert(items[i + 3], items[i - 1].valueType());
+        }
+    }
+}
 
 // Oracle sorts nulls as the highest values: last going up, first going down.
 std::vector<Item> placeNulls(const std::vector<Item>& items)
@@ -664,7 +770,7 @@ ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t e
 {
     if (end == begin + 1)
         return items[begin].hint;
-    if (end == begin + 3 && items[begin].hint == ColumnType::Date
+    if (end == begin + 3 && items[begin].valueType() == ColumnType::Date
         && (items[begin + 1].isOperator(u"+") || items[begin + 1].isOperator(u"-"))
         && items[begin + 2].hint != ColumnType::Date)
         return ColumnType::Date;
@@ -744,6 +850,7 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
 QString Context::renderLevel(int begin, int end, TranslatedSql* top)
 {
     std::vector<Item> items = readItems(begin, end);
+    convertComparedLiterals(items);
     items = placeNulls(items);
     items = ExpressionFolder(items).fold();
     items = nameColumns(items, top);
@@ -943,19 +1050,28 @@ Translation SqlTranslator::translate(const QString& sql) const
         if (tokens.size() < 6 || !tokens[3].isWord(u"IDENTIFIED") || !tokens[4].isWord(u"BY"))
             throw ServerError(933, QStringLiteral("SQL command not properly ended"));
         const SqlToken& password = tokens[5];
-        if (tokens.size() == 6 && password.kind == TokenKind::Bind) {
+        size_t next = 6;
+        if (password.kind == TokenKind::Bind) {
             translation.slotNames << password.upper;
             translation.slotIsInternal.push_back(false);
             translation.rolePasswordSlot = 0;
-        } else if (tokens.size() == 6 && password.kind == TokenKind::Quoted) {
+        } else if (password.kind == TokenKind::Quoted) {
             translation.rolePassword = password.text;
+        } else if (password.kind == TokenKind::Word || password.kind == TokenKind::Number) {
+            // An unquoted password may start with a digit, which reads as a number followed by
+            // a word: the tokens that touch each other are one password.
+            translation.rolePassword = password.text;
+            while (next < tokens.size()
+                && tokens[next].position == tokens[next - 1].position + tokens[next - 1].text.size()
+                && (tokens[next].kind == TokenKind::Word || tokens[next].kind == TokenKind::Number)) {
+                translation.rolePassword += tokens[next].text;
+                ++next;
+            }
         } else {
-            // An unquoted password may start with a digit; it runs to the end of the statement.
-            QString text = sql.mid(password.position).trimmed();
-            if (text.endsWith(u';'))
-                text.chop(1);
-            translation.rolePassword = text.trimmed();
+            throw ServerError(988, QStringLiteral("missing or invalid password(s)"));
         }
+        if (next != tokens.size())
+            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
         return translation;
     }
     const bool work = tokens.size() == 2 && tokens[1].isWord(u"WORK");

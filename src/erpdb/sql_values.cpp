@@ -144,4 +144,10 @@ int bindValue(sqlite3_stmt* statement, int index, const Value& value)
     return sqlite3_bind_null(statement, index);
 }
 
+void setErrorResult(sqlite3_context* context, const ServerError& error)
+{
+    const QByteArray message = error.message().toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
 } // namespace erpdb

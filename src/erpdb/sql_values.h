@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 
 namespace erpdb {
 
+class ServerError;
+
 // A number as the server writes it in text: no decimals for whole numbers, ".5" for 0.5.
 QString numberText(double value);
 
@@ -30,6 +32,8 @@ Value columnValue(sqlite3_stmt* statement, int column);
 // Sets a function's result. The server keeps no empty texts: an empty text is null.
 void setResult(sqlite3_context* context, const Value& value);
 void setTextResult(sqlite3_context* context, const QString& text);
+// Makes a function fail with the server's error; serverErrorFor() reads it back.
+void setErrorResult(sqlite3_context* context, const ServerError& error);
 
 // Binds VALUE to a statement's parameter; an empty text binds null, as on the server.
 int bindValue(sqlite3_stmt* statement, int index, const Value& value);

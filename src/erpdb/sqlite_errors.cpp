@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace erpdb {
@@ -51,6 +53,43 @@ QString uniqueConstraintName(sqlite3* handle, const QString& columns)
     return found;
 }
 
+ServerError valueCountError(int given, int expected)
+{
+    if (given > expected)
+        return ServerError(913, QStringLiteral("too many values"));
+    return ServerError(947, QStringLiteral("not enough values"));
+}
+
+// Mistakes in a statement that SQLite words its own way.
+std::optional<ServerError> usersMistake(const QString& message)
+{
+    static const QRegularExpression subquery(
+        QStringLiteral("^sub-select returns (\\d+) columns - expected (\\d+)"));
+    static const QRegularExpression tableValues(
+        QStringLiteral("^table \\S+ has (\\d+) columns but (\\d+) values were supplied"));
+    static const QRegularExpression listedValues(QStringLiteral("^(\\d+) values for (\\d+) columns"));
+    if (const QRegularExpressionMatch match = subquery.match(message); match.hasMatch())
+        return valueCountError(match.captured(1).toInt(), match.captured(2).toInt());
+    if (const QRegularExpressionMatch match = tableValues.match(message); match.hasMatch())
+        return valueCountError(match.captured(2).toInt(), match.captured(1).toInt());
+    if (const QRegularExpressionMatch match = listedValues.match(message); match.hasMatch())
+        return valueCountError(match.captured(1).toInt(), match.captured(2).toInt());
+    if (message.contains(QStringLiteral("ORDER BY term out of range"))
+        || message.contains(QStringLiteral("ORDER BY term does not match any column")))
+        return ServerError(
+            1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
+    if (message.startsWith(QStringLiteral("no such savepoint:")))
+        return ServerError(1086,
+            QStringLiteral("savepoint '%1' never established in this session or is invalid")
+                .arg(message.mid(int(qstrlen("no such savepoint:"))).trimmed().toUpper()));
+    if (message.contains(QStringLiteral("parser stack overflow"))
+        || message.startsWith(QStringLiteral("Expression tree is too large")))
+        return ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
+    if (message.startsWith(QStringLiteral("unrecognized token")))
+        return ServerError(911, QStringLiteral("invalid character"));
+    return std::nullopt;
+}
+
 } // namespace
 
 ServerError serverErrorFor(sqlite3* handle)
@@ -88,6 +127,9 @@ ServerError serverErrorFor(sqlite3* handle)
         return ServerError(979, QStringLiteral("not a GROUP BY expression"));
     if (message.contains(QStringLiteral("SELECTs to the left and right of")))
         return ServerError(1789, QStringLiteral("query block has incorrect number of result columns"));
+
+    if (const std::optional<ServerError> mistake = usersMistake(message))
+        return *mistake;
 
     switch (code) {
     case SQLITE_CONSTRAINT_UNIQUE:

@@ -1,5 +1,7 @@
 #include "erpdb_fixture.h"
 
+#include "erpdb/erp_schema.h"
+#include "erpdb/sql_translator.h"
 #include "test_locale.h"
 
 using namespace erpdbtest;
@@ -18,6 +20,14 @@ void createRows(MemoryDatabase& db)
         "insert into kelvo_fis.empresa values (2, 'Frigorífico Sul', 'A', 30, DATE '2024-03-05')"));
     db.run(QStringLiteral("insert into kelvo_fis.empresa values (3, 'Norte', 'B', 5, null)"));
     db.run(QStringLiteral("insert into kelvo_fis.empresa values (4, null, 'B', null, DATE '2024-02-29')"));
+}
+
+// The ERP's schema, whose declared types the dialect follows, with one purchase order.
+void createOrder(MemoryDatabase& db)
+{
+    erpdb::createErpSchema(db.handle());
+    db.run(QStringLiteral("insert into kelvo_pec.ordem_compra_gado (id_ordem_compra_gado, data_abate) "
+                          "values (7, DATE '2024-03-05')"));
 }
 
 } // namespace
@@ -152,6 +162,19 @@ private slots:
         row("case inside a concatenation", "select 'x' || case when 1 = 1 then 'y' end || 'z' from dual",
             "xyz");
         row("division by a case", "select 10 / case when 1 = 1 then 4 end from dual", "2.5");
+        row("greatest of one argument is a row function",
+            "select count(*) from (select greatest(codigo_empresa) g from kelvo_fis.empresa)", "4");
+        row("least of one argument is a row function",
+            "select count(*) from (select least(valor) l from kelvo_fis.empresa)", "4");
+        row("greatest compares in the type of its first argument", "select greatest(10, '9') from dual",
+            "10");
+        row("least compares text as text", "select least('b', 'a', 'c') from dual", "a");
+        row("decode gives a number in the type of a text first result",
+            "select count(*) from (select '104' codigo from dual) m "
+            "where m.codigo = decode(104.0, 0, m.codigo, 104.0)",
+            "1");
+        row("rownumber is an ordinary name", "select rownumber from (select 1 rownumber from dual)", "1");
+        row("bare name with accents resolves in capitals", "select ação from (select 1 AÇÃO from dual)", "1");
         row("left join",
             "select count(*) from kelvo_fis.empresa a left join kelvo_fis.empresa b on b.codigo_empresa = "
             "a.codigo_empresa + 10",
@@ -192,6 +215,8 @@ private slots:
                    "SELECT * FROM (\nselect sysdate \"Data\", razao_social from kelvo_fis.empresa\n)\n"
                    "/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"RAZAO_SOCIAL\"")
             << QStringList { QStringLiteral("Data"), QStringLiteral("RAZAO_SOCIAL") };
+        QTest::newRow("bare alias with accents in capitals") << QStringLiteral(
+            "select ação from (select 1 ação from dual)") << QStringList { QStringLiteral("AÇÃO") };
         QTest::newRow("routine under an alias")
             << QStringLiteral("select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual")
             << QStringList { QStringLiteral("EMPRESA") };
@@ -236,6 +261,53 @@ private slots:
                                         << QStringLiteral("invalid character");
         QTest::newRow("unterminated literal") << QStringLiteral("select 'abc from dual") << 1756
                                               << QStringLiteral("quoted string not properly terminated");
+        QTest::newRow("unknown quoted name") << QStringLiteral("select \"NAO_EXISTE\" from dual") << 904
+                                             << QStringLiteral("\"NAO_EXISTE\": invalid identifier");
+        QTest::newRow("unknown name under a schema")
+            << QStringLiteral("select kelvo.nao_existe from dual") << 904
+            << QStringLiteral("\"KELVO\".\"NAO_EXISTE\": invalid identifier");
+        QTest::newRow("unknown quoted name in a filter")
+            << QStringLiteral("select count(*) from kelvo_fis.empresa where \"RAZAO_SOCIALX\" is not null")
+            << 904 << QStringLiteral("\"RAZAO_SOCIALX\": invalid identifier");
+        QTest::newRow("decode search that is not a number") << QStringLiteral(
+            "select decode(1, 'a', 2) from dual") << 1722 << QStringLiteral("invalid number");
+        QTest::newRow("subquery with too many columns")
+            << QStringLiteral("select 1 from dual where 1 in (select 1, 2 from dual)") << 913
+            << QStringLiteral("too many values");
+        QTest::newRow("insert with too many values")
+            << QStringLiteral("insert into kelvo_fis.empresa values (5, 'x', 'A', 1, null, 0)") << 913
+            << QStringLiteral("too many values");
+        QTest::newRow("insert with too few values")
+            << QStringLiteral("insert into kelvo_fis.empresa values (5, 'x')") << 947
+            << QStringLiteral("not enough values");
+        QTest::newRow("insert with more values than listed columns")
+            << QStringLiteral("insert into kelvo_fis.empresa (codigo_empresa) values (5, 'x')") << 913
+            << QStringLiteral("too many values");
+        QTest::newRow("order by a position past the select list")
+            << QStringLiteral("select codigo_empresa from kelvo_fis.empresa order by 2") << 1785
+            << QStringLiteral("ORDER BY item must be the number of a SELECT-list expression");
+        QTest::newRow("rollback to an unknown savepoint")
+            << QStringLiteral("rollback to nada") << 1086
+            << QStringLiteral("savepoint 'NADA' never established in this session or is invalid");
+        QTest::newRow("nul inside a literal")
+            << QString(QStringLiteral("select 'a") + QChar(0) + QStringLiteral("b' from dual")) << 911
+            << QStringLiteral("invalid character");
+        const QString tooDeep = QStringLiteral("invalid SQL statement: nested more than 100 levels deep");
+        QTest::newRow("5000 nested parentheses")
+            << QStringLiteral("select %1 1 %2 from dual").arg(QString(5000, u'('), QString(5000, u')')) << 900
+            << tooDeep;
+        QTest::newRow("5000 nested case") << QStringLiteral("select %1 1 %2 from dual")
+                                                 .arg(QStringLiteral("case when 1 = 1 then ").repeated(5000),
+                                                     QStringLiteral(" end").repeated(5000))
+                                          << 900 << tooDeep;
+        QTest::newRow("3000 nested calls")
+            << QStringLiteral("select %1'a'%2 from dual")
+                   .arg(QStringLiteral("upper(").repeated(3000), QString(3000, u')'))
+            << 900 << tooDeep;
+        QTest::newRow("expression deeper than sqlite parses")
+            << QStringLiteral("select %1'a'%2 from dual")
+                   .arg(QStringLiteral("upper(").repeated(90), QString(90, u')'))
+            << 900 << QStringLiteral("invalid SQL statement: expression nested too deeply");
         QTest::newRow("procedure in a query")
             << QStringLiteral("select kelvo.set_nls_parameters from dual") << 904
             << QStringLiteral("\"KELVO.SET_NLS_PARAMETERS\": invalid identifier");
@@ -248,6 +320,133 @@ private slots:
         QFETCH(QString, message);
         MemoryDatabase db;
         createRows(db);
+        QCOMPARE_SERVER_ERROR(db.scalar(sql), code, message);
+    }
+
+    void shouldReadTheRolePasswordAsOneToken_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("password before a comment")
+            << QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ROLE2024 -- papel do sistema")
+            << QStringLiteral("ROLE2024");
+        QTest::newRow("password starting with a digit")
+            << QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY 2024ROLE;") << QStringLiteral("2024ROLE");
+        QTest::newRow("password starting with a digit before a comment") << QStringLiteral(
+            "SET ROLE KELVO_USER IDENTIFIED BY 2024ROLE /* papel */") << QStringLiteral("2024ROLE");
+    }
+
+    void shouldReadTheRolePasswordAsOneToken()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, password);
+        const erpdb::SqlTranslator translator({});
+        QVERIFY_SERVER(QCOMPARE(translator.translate(sql).rolePassword, password));
+    }
+
+    void shouldRefuseWordsAfterTheRolePassword()
+    {
+        const erpdb::SqlTranslator translator({});
+        QCOMPARE_SERVER_ERROR(
+            translator.translate(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ROLE2024 OUTRA")), 933,
+            "SQL command not properly ended");
+    }
+
+    void shouldHoldWritesToTheDeclaredTypes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("insert of text longer than its column")
+            << QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('MTX', 'Mato Grosso')")
+            << 12899
+            << QStringLiteral(
+                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (actual: 3, maximum: 2)");
+        QTest::newRow("update to accented text longer than its column")
+            << QStringLiteral("update kelvo_mat.estado set uf = 'SÃO'") << 12899
+            << QStringLiteral(
+                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (actual: 3, maximum: 2)");
+        QTest::newRow("insert of a word into a number column")
+            << QStringLiteral("insert into kelvo_fin.cidade (codigo, id_cidade) values (2, 'dois')") << 1722
+            << QStringLiteral("invalid number");
+        QTest::newRow("update of a number column to a word")
+            << QStringLiteral("update kelvo_fin.cidade set codigo_ibge = 'x'") << 1722
+            << QStringLiteral("invalid number");
+    }
+
+    void shouldHoldWritesToTheDeclaredTypes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        MemoryDatabase db;
+        erpdb::createErpSchema(db.handle());
+        // Lengths count characters, and numbers written as text are numbers.
+        QVERIFY_SERVER(db.run(
+            QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('SÃ', 'São Paulo')")));
+        QVERIFY_SERVER(db.run(
+            QStringLiteral("insert into kelvo_fin.cidade (codigo, id_cidade, uf) values (1, '10', 'SÃ')")));
+        QCOMPARE_SERVER_ERROR(db.run(sql), code, message);
+        QVERIFY_SERVER(QCOMPARE(
+            text(db.scalar(QStringLiteral(
+                "select e.uf || c.codigo || c.id_cidade || nvl(c.codigo_ibge, 0) from kelvo_mat.estado e, "
+                "kelvo_fin.cidade c"))),
+            QStringLiteral("SÃ1100")));
+    }
+
+    void shouldConvertAsTheServerDoes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("text compared with a date column reads the session's format") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= '01/01/2000'")
+                                                                                     << QStringLiteral("1");
+        QTest::newRow("date column between two texts")
+            << QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado "
+                              "where data_abate between '01/03/2024' and '31/03/2024'")
+            << QStringLiteral("1");
+        QTest::newRow("text compared with a number column") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where id_ordem_compra_gado = '7'")
+                                                            << QStringLiteral("1");
+        QTest::newRow("to_char of a date without a format")
+            << QStringLiteral("select to_char(data_abate) from kelvo_pec.ordem_compra_gado")
+            << QStringLiteral("05/03/2024");
+        QTest::newRow("date concatenated with text")
+            << QStringLiteral("select data_abate || '' from kelvo_pec.ordem_compra_gado")
+            << QStringLiteral("05/03/2024");
+        QTest::newRow("sysdate concatenated with text")
+            << QStringLiteral("select length(sysdate || '') from dual") << QStringLiteral("10");
+    }
+
+    void shouldConvertAsTheServerDoes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        MemoryDatabase db;
+        createOrder(db);
+        QVERIFY_SERVER(QCOMPARE(text(db.scalar(sql)), expected));
+    }
+
+    void shouldRefuseWhatDoesNotConvert_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("text that is no date compared with a date column")
+            << QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= 'ontem'")
+            << 1861 << QStringLiteral("literal does not match format string");
+        QTest::newRow("word compared with a number column") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where id_ordem_compra_gado = 'sete'")
+                                                            << 1722 << QStringLiteral("invalid number");
+    }
+
+    void shouldRefuseWhatDoesNotConvert()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        MemoryDatabase db;
+        createOrder(db);
         QCOMPARE_SERVER_ERROR(db.scalar(sql), code, message);
     }
 

@@ -373,7 +373,9 @@ private slots:
                 return textOf(row.value(QStringLiteral("TIPO"))) == QStringView(type);
             });
         };
-        QVERIFY(count(filtered, u"A") + count(filtered, u"C") > 0);
+        // The filter must find rows of the kind it narrows, or the check below sees none.
+        QVERIFY(slaughterKept || count(filtered, u"A") > 0);
+        QVERIFY(purchasesKept || count(filtered, u"C") > 0);
         QCOMPARE(count(filtered, u"A") == count(all, u"A"), slaughterKept);
         QCOMPARE(count(filtered, u"C") == count(all, u"C"), purchasesKept);
         for (const Row& row : filtered) {
