@@ -47,7 +47,6 @@ const ErrorText errorTexts[] = {
 
 void createErpSchema(sqlite3* handle)
 {
-    schema::registerTypeChecks(handle);
     schema::SqliteSavepoint savepoint(handle, "create_erp_schema");
     for (const std::string& statement : schema::erpSchemaStatements())
         schema::execute(handle, statement.c_str());

@@ -362,8 +362,8 @@ SELECT SEQUENCIAL_NOTA_ENTRADA, NUMERO_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORN
 
 // Triggers that hold every write to a table to its declared types, as the server does: text
 // longer than its VARCHAR2 raises ORA-12899 (lengths in characters), text that is no number in
-// a NUMBER raises ORA-01722 (SQLite's numeric affinity leaves such text as text). The checks
-// call no function unless a value is refused.
+// a NUMBER raises ORA-01722 (SQLite's numeric affinity leaves such text as text). They use
+// SQLite's own RAISE only, so that any handle may write, with or without the dialect.
 std::vector<std::string> typeCheckTriggers(const std::string& createTable)
 {
     static const std::regex tableName(R"re(^CREATE TABLE "(\w+)\.(\w+)")re");
@@ -376,15 +376,16 @@ std::vector<std::string> typeCheckTriggers(const std::string& createTable)
     std::string checks;
     for (auto found = std::sregex_iterator(createTable.begin(), createTable.end(), column);
          found != std::sregex_iterator(); ++found) {
-        const std::string value = "NEW." + (*found)[1].str();
-        checks += checks.empty() ? "SELECT " : ", ";
+        const std::string columnName = (*found)[1];
+        const std::string value = "NEW." + columnName;
         if ((*found)[3].matched) {
             const std::string maximum = (*found)[3];
-            checks += "CASE WHEN length(" + value + ") > " + maximum + " THEN erp_value_too_large('\"" + owner
-                + "\".\"" + name + "\".\"" + (*found)[1].str() + "\"', length(" + value + "), " + maximum
-                + ") END";
+            checks += " SELECT RAISE(ABORT, 'ORA-12899: value too large for column \"" + owner + "\".\""
+                + name + "\".\"" + columnName + "\" (maximum: " + maximum + ")') WHERE length(" + value
+                + ") > " + maximum + ";";
         } else {
-            checks += "CASE WHEN typeof(" + value + ") = 'text' THEN erp_invalid_number() END";
+            checks
+                += " SELECT RAISE(ABORT, 'ORA-01722: invalid number') WHERE typeof(" + value + ") = 'text';";
         }
     }
     if (checks.empty())
@@ -392,7 +393,7 @@ std::vector<std::string> typeCheckTriggers(const std::string& createTable)
     std::vector<std::string> triggers;
     for (const std::string event : { "INSERT", "UPDATE" }) {
         triggers.push_back("CREATE TRIGGER \"" + owner + "." + name + "_TYPES_" + event + "\" BEFORE " + event
-            + " ON \"" + owner + "." + name + "\" BEGIN " + checks + "; END");
+            + " ON \"" + owner + "." + name + "\" BEGIN" + checks + " END");
     }
     return triggers;
 }

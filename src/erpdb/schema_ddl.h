@@ -30,8 +30,7 @@ const std::set<std::string>& declaredDateColumns();
 const std::set<std::string>& declaredNumberColumns();
 
 // Every CREATE TABLE, CREATE INDEX, CREATE VIEW and CREATE TRIGGER of the ERP's schemas, in
-// order. The triggers hold writes to the declared column types and need the functions of
-// registerTypeChecks() on the handle that writes.
+// order. The triggers hold writes to the declared column types.
 std::vector<std::string> erpSchemaStatements();
 
 } // namespace erpdb::schema

@@ -1,7 +1,6 @@
 #include "erpdb/schema_sqlite.h"
 
 #include "erpdb/server_error.h"
-#include "erpdb/sql_values.h"
 
 #include <sqlite3.h>
 
@@ -17,30 +16,7 @@ constexpr int recursiveSqlError = 604;
     throw ServerError(recursiveSqlError, QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
-void valueTooLarge(sqlite3_context* context, int, sqlite3_value** values)
-{
-    setErrorResult(context,
-        ServerError(12899,
-            QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
-                .arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[0]))))
-                .arg(sqlite3_value_int64(values[1]))
-                .arg(sqlite3_value_int64(values[2]))));
-}
-
-void invalidNumber(sqlite3_context* context, int, sqlite3_value**)
-{
-    setErrorResult(context, ServerError(1722, QStringLiteral("invalid number")));
-}
-
 } // namespace
-
-void registerTypeChecks(sqlite3* handle)
-{
-    sqlite3_create_function_v2(
-        handle, "erp_value_too_large", 3, SQLITE_UTF8, nullptr, valueTooLarge, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(
-        handle, "erp_invalid_number", 0, SQLITE_UTF8, nullptr, invalidNumber, nullptr, nullptr, nullptr);
-}
 
 void execute(sqlite3* handle, const char* sql)
 {

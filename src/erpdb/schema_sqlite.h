@@ -11,10 +11,6 @@ struct sqlite3_stmt;
 
 namespace erpdb::schema {
 
-// Registers the functions through which the schema's triggers refuse a value that does not
-// fit its column's declared type.
-void registerTypeChecks(sqlite3* handle);
-
 // Runs one or more statements without parameters; a failure raises ServerError.
 void execute(sqlite3* handle, const char* sql);
 

@@ -3,7 +3,6 @@
 
 #include "erpdb/date_time.h"
 #include "erpdb/routines.h"
-#include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
@@ -597,7 +596,6 @@ void registerSqlFunctions(sqlite3* handle)
     // never the text of the name.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    schema::registerTypeChecks(handle);
     static const FunctionEntry functions[] = {
         { "erp_sysdate", 1, guarded<sysdateFunction>, false },
         { "erp_user", 1, guarded<userFunction>, false },

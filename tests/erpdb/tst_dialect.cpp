@@ -361,11 +361,11 @@ private slots:
             << QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('MTX', 'Mato Grosso')")
             << 12899
             << QStringLiteral(
-                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (actual: 3, maximum: 2)");
+                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (maximum: 2)");
         QTest::newRow("update to accented text longer than its column")
             << QStringLiteral("update kelvo_mat.estado set uf = 'SÃO'") << 12899
             << QStringLiteral(
-                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (actual: 3, maximum: 2)");
+                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (maximum: 2)");
         QTest::newRow("insert of a word into a number column")
             << QStringLiteral("insert into kelvo_fin.cidade (codigo, id_cidade) values (2, 'dois')") << 1722
             << QStringLiteral("invalid number");
