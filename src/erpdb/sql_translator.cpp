@@ -143,6 +143,18 @@ Item operandItem(const QString& text, const QString& heading)
 
 ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end);
 
+// A text literal where the server expects a date is read in the session's date format
+// (ORA-01861 when it does not match), where it expects a number as a number (ORA-01722).
+void convertLiteral(Item& literal, ColumnType type)
+{
+    if (!literal.stringLiteral)
+        return;
+    if (type == ColumnType::Date)
+        literal.text = QStringLiteral("erp_to_date(%1, %2)").arg(literal.text, sessionDateFormat);
+    else if (type == ColumnType::Number)
+        literal.text = QStringLiteral("erp_to_number(%1)").arg(literal.text);
+}
+
 struct Chain {
     QStringList parts; // as written (quoted parts without their quotes)
     std::vector<bool> quoted;
@@ -336,6 +348,16 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
         if (upper == u"TO_DATE")
             hint = ColumnType::Date;
         name = functionNames().value(upper, chain.parts[0]);
+        if (upper == u"NVL") {
+            // NVL gives its result the type of its first argument.
+            const int comma = findAtLevel(open + 1, close, u",");
+            const std::vector<Item> first = readItems(open + 1, comma);
+            std::vector<Item> second = comma < close ? readItems(comma + 1, close) : std::vector<Item> {};
+            if (first.size() == 1 && second.size() == 1 && second[0].stringLiteral) {
+                convertLiteral(second[0], first[0].valueType());
+                arguments = renderLevel(open + 1, comma, nullptr) + QStringLiteral(", ") + second[0].text;
+            }
+        }
         if (upper == u"TO_CHAR" && findAtLevel(open + 1, close, u",") == close) {
             const std::vector<Item> argument = readItems(open + 1, close);
             const ColumnType type = argument.size() == 1 ? argument[0].valueType()
@@ -700,24 +722,16 @@ private:
 // converts them; SQLite would compare a day count with text and find nothing.
 void convertComparedLiterals(std::vector<Item>& items)
 {
-    auto convert = [](Item& literal, ColumnType type) {
-        if (!literal.stringLiteral)
-            return;
-        if (type == ColumnType::Date)
-            literal.text = QStringLiteral("erp_to_date(%1, %2)").arg(literal.text, sessionDateFormat);
-        else if (type == ColumnType::Number)
-            literal.text = QStringLiteral("erp_to_number(%1)").arg(literal.text);
-    };
     static const QSet<QString> comparisons
         = { QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
               QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=") };
     for (size_t i = 1; i + 1 < items.size(); ++i) {
         if (items[i].type == Item::Type::Other && comparisons.contains(items[i].text)) {
-            convert(items[i + 1], items[i - 1].valueType());
-            convert(items[i - 1], items[i + 1].valueType());
+            convertLiteral(items[i + 1], items[i - 1].valueType());
+            convertLiteral(items[i - 1], items[i + 1].valueType());
         } else if (items[i].isKeyword(u"BETWEEN") && i + 3 < items.size() && items[i + 2].isKeyword(u"AND")) {
-            convert(items[i + 1], items[i - 1].valueType());
-            convert(items[i + 3], items[i - 1].valueType());
+            convertLiteral(items[i + 1], items[i - 1].valueType());
+            convertLiteral(items[i + 3], items[i - 1].valueType());
         }
     }
 }

@@ -129,8 +129,13 @@ void setResult(sqlite3_context* context, const Value& value)
 
 int bindValue(sqlite3_stmt* statement, int index, const Value& value)
 {
-    if (const auto* number = std::get_if<double>(&value))
+    if (const auto* number = std::get_if<double>(&value)) {
+        // The client sends every number as a double; a whole one goes in as the integer it is,
+        // so that it equals the integers and the numeric texts of the columns it is compared with.
+        if (*number == std::trunc(*number) && std::fabs(*number) < 9e15)
+            return sqlite3_bind_int64(statement, index, qint64(*number));
         return sqlite3_bind_double(statement, index, *number);
+    }
     if (const auto* whole = std::get_if<qint64>(&value))
         return sqlite3_bind_int64(statement, index, *whole);
     if (const auto* text = std::get_if<QString>(&value)) {

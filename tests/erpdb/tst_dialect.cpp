@@ -360,12 +360,10 @@ private slots:
         QTest::newRow("insert of text longer than its column")
             << QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('MTX', 'Mato Grosso')")
             << 12899
-            << QStringLiteral(
-                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (maximum: 2)");
+            << QStringLiteral("value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (maximum: 2)");
         QTest::newRow("update to accented text longer than its column")
             << QStringLiteral("update kelvo_mat.estado set uf = 'SÃO'") << 12899
-            << QStringLiteral(
-                   "value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (maximum: 2)");
+            << QStringLiteral("value too large for column \"KELVO_MAT\".\"ESTADO\".\"UF\" (maximum: 2)");
         QTest::newRow("insert of a word into a number column")
             << QStringLiteral("insert into kelvo_fin.cidade (codigo, id_cidade) values (2, 'dois')") << 1722
             << QStringLiteral("invalid number");
@@ -414,6 +412,12 @@ private slots:
         QTest::newRow("date concatenated with text")
             << QStringLiteral("select data_abate || '' from kelvo_pec.ordem_compra_gado")
             << QStringLiteral("05/03/2024");
+        QTest::newRow("nvl reads text for a null date column in the session's format") << QStringLiteral(
+            "select to_char(nvl(data_compra, '01/02/2020'), 'YYYY-MM-DD') "
+            "from kelvo_pec.ordem_compra_gado") << QStringLiteral("2020-02-01");
+        QTest::newRow("nvl reads text for a null number column as a number")
+            << QStringLiteral("select length(nvl(codigo_assessor, '012')) from kelvo_pec.ordem_compra_gado")
+            << QStringLiteral("2");
         QTest::newRow("sysdate concatenated with text")
             << QStringLiteral("select length(sysdate || '') from dual") << QStringLiteral("10");
     }
@@ -425,6 +429,19 @@ private slots:
         MemoryDatabase db;
         createOrder(db);
         QVERIFY_SERVER(QCOMPARE(text(db.scalar(sql)), expected));
+    }
+
+    void shouldCompareABoundWholeNumberAsTheNumberItIs()
+    {
+        MemoryDatabase db;
+        db.run(QStringLiteral("create table kelvo_ven.codigo(texto varchar2(10), numero number)"));
+        db.run(QStringLiteral("insert into kelvo_ven.codigo values ('104', 104)"));
+        auto query = db.connection->prepare(QStringLiteral(
+            "select count(*) from kelvo_ven.codigo where texto = :codigo and numero = :codigo"));
+        query->bind(QStringLiteral("codigo"), 104.0);
+        QVERIFY_SERVER(query->execute());
+        QVERIFY(query->next());
+        QCOMPARE(text(query->value(0)), QStringLiteral("1"));
     }
 
     void shouldRefuseWhatDoesNotConvert_data()
