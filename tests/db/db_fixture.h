@@ -20,13 +20,16 @@ namespace testsupport {
 // the tables a test creates; and the alias "Data_Base", set to open it by itself with that user.
 class DbFixture {
 public:
+    // Tests log in many times: a small, explicit cost for the password hashes keeps them quick.
+    static constexpr int fastHash = 1000;
+
     // DDL: SQLite statements run on the new file before anyone logs in (CREATE TABLE, INSERT, ...).
     explicit DbFixture(const QString& ddl = QString())
         : m_file(m_folder.filePath(QStringLiteral("erp.db")))
     {
         sqlite3* handle = openHandle();
         erpdb::createServerObjects(handle);
-        erpdb::createUser(handle, user(), password());
+        erpdb::createUser(handle, user(), password(), fastHash);
         sqlite3_close(handle);
         if (!ddl.isEmpty())
             exec(ddl);
