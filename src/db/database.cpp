@@ -133,13 +133,14 @@ void Database::StartTransaction()
 void Database::Commit()
 {
     if (InTransaction())
-        runOnHandle("COMMIT");
+        m_connection->commit();
 }
 
 void Database::Rollback()
 {
+    // Through the connection, which keeps the session (company, role) as it stands.
     if (InTransaction())
-        runOnHandle("ROLLBACK");
+        m_connection->rollback();
 }
 
 bool Database::InTransaction() const

@@ -110,13 +110,13 @@ void Connection::begin()
 void Connection::commit()
 {
     if (inTransaction())
-        executeSql(m_handle, "COMMIT");
+        endTransaction(m_handle, "COMMIT");
 }
 
 void Connection::rollback()
 {
     if (inTransaction())
-        executeSql(m_handle, "ROLLBACK");
+        endTransaction(m_handle, "ROLLBACK");
 }
 
 bool Connection::inTransaction() const

@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace erpdb {
@@ -191,6 +194,47 @@ void saveSession(sqlite3* handle, const SessionState& session)
     put("ROLE",
         [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 2, role.constData(), int(role.size()), SQLITE_STATIC); });
     put("CLOCK_OFFSET", [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, session.clockOffsetDays); });
+}
+
+void endTransaction(sqlite3* handle, const char* sql)
+{
+    if (std::strncmp(sql, "ROLLBACK", 8) != 0)
+        return executeSql(handle, sql);
+    struct ValueFree {
+        void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+    };
+    // Read inside the transaction, the rows hold the session as it is now, uncommitted changes
+    // included. They are kept as SQLite values, so that names another copy of this library
+    // stores survive too.
+    std::vector<std::pair<QByteArray, std::unique_ptr<sqlite3_value, ValueFree>>> rows;
+    if (StatementPtr read = prepareQuietly(handle, "SELECT name, value FROM temp.erp_session")) {
+        while (sqlite3_step(read.get()) == SQLITE_ROW)
+            rows.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0))),
+                sqlite3_value_dup(sqlite3_column_value(read.get(), 1)));
+    }
+    executeSql(handle, sql);
+    if (rows.empty())
+        return;
+    StatementPtr write
+        = prepareQuietly(handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)");
+    if (!write)
+        throw serverErrorFor(handle);
+    for (const auto& [name, value] : rows) {
+        sqlite3_reset(write.get());
+        sqlite3_bind_text(write.get(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_value(write.get(), 2, value.get());
+        if (sqlite3_step(write.get()) != SQLITE_DONE)
+            throw serverErrorFor(handle);
+    }
+}
+
+void endTransactionQuietly(sqlite3* handle, const char* sql) noexcept
+{
+    try {
+        endTransaction(handle, sql);
+    } catch (...) {
+        // Nothing is left to undo with: the handle rolls back by itself when it closes.
+    }
 }
 
 QSet<QString> HandleState::schemas() const

@@ -53,6 +53,13 @@ SessionState loadSession(sqlite3* handle);
 // Stores the session in the handle's TEMP table.
 void saveSession(sqlite3* handle, const SessionState& session);
 
+// Runs SQL: COMMIT, ROLLBACK or ROLLBACK TO a savepoint. The session lives in a table, but on
+// the server it is no part of any transaction: a rollback keeps it as it stood. Every commit and
+// rollback of this layer goes through here.
+void endTransaction(sqlite3* handle, const char* sql);
+// The same for a caller that cannot report a failure (an undo on the way out of an error).
+void endTransactionQuietly(sqlite3* handle, const char* sql) noexcept;
+
 // Registers the dialect's SQL functions (and the packaged functions) on the handle.
 void registerSqlFunctions(sqlite3* handle);
 
