@@ -4,8 +4,10 @@
 #include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 #include "erpdb/server_statement.h"
+#include "erpdb/sql_translator.h"
 #include "erpdb/sqlite_errors.h"
 #include "erpdb/statement.h"
+#include "erpdb/user_sql_guard.h"
 
 #include <sqlite3.h>
 
@@ -73,7 +75,11 @@ bool Connection::ownsHandle() const
 std::unique_ptr<Statement> Connection::prepare(const QString& sql)
 {
     HandleState& state = dialectFor(m_handle);
-    return makeStatement(m_handle, state.translation(sql));
+    // The translation reads the catalogue for the schemas' names: before the guard.
+    std::shared_ptr<const Translation> translation = state.translation(sql);
+    UserSqlGuard::refuseUncheckedStatement(translation->sql.sql);
+    UserSqlGuard guard(m_handle);
+    return guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
 }
 
 void Connection::execute(const QString& sql)

@@ -1,5 +1,6 @@
 #include "erpdb_fixture.h"
 
+#include "erpdb/handle_state.h"
 #include "erpdb/transaction.h"
 
 using namespace erpdbtest;
@@ -133,6 +134,93 @@ private slots:
         QVERIFY_SERVER(db.run(QStringLiteral("commit")));
         QCOMPARE_SERVER_ERROR(db.connection->begin(); db.connection->begin(), 1453,
                               "SET TRANSACTION must be first statement of transaction");
+    }
+
+    void shouldKeepUserSqlOffTheServersOwnObjects_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        const int noSuchTable = 942;
+        const int invalidStatement = 900;
+        QTest::newRow("rewriting the session's user")
+            << QStringLiteral("UPDATE temp.erp_session SET value = 'SYSTEM' WHERE name = 'USER'")
+            << noSuchTable;
+        QTest::newRow("rewriting the session unqualified")
+            << QStringLiteral("update erp_session set value = 'SYSTEM'") << noSuchTable;
+        QTest::newRow("reading the session")
+            << QStringLiteral("select * from temp.erp_session") << noSuchTable;
+        QTest::newRow("reading password hashes") << QStringLiteral("SELECT * FROM erp_user") << noSuchTable;
+        QTest::newRow("reading role hashes")
+            << QStringLiteral("select hash, salt from erp_role") << noSuchTable;
+        QTest::newRow("hashes in a sub-query")
+            << QStringLiteral("select dummy from dual where exists (select 1 from erp_user)") << noSuchTable;
+        QTest::newRow("moving the database's clock") << QStringLiteral("delete erp_setting") << noSuchTable;
+        QTest::newRow("adding a user")
+            << QStringLiteral("insert into erp_user(name, salt, hash, iterations) values ('X', 'a', 'b', 1)")
+            << noSuchTable;
+        QTest::newRow("dropping the users") << QStringLiteral("drop table erp_user") << noSuchTable;
+        QTest::newRow("an index on the users")
+            << QStringLiteral("create index kelvo.i on erp_user(hash)") << noSuchTable;
+        QTest::newRow("reading the catalogue")
+            << QStringLiteral("select * from sqlite_master") << noSuchTable;
+        QTest::newRow("a temporary table") << QStringLiteral("create temp table x(n number)") << noSuchTable;
+        QTest::newRow("PRAGMA") << QStringLiteral("PRAGMA writable_schema = ON") << invalidStatement;
+        QTest::newRow("ATTACH") << QStringLiteral("ATTACH DATABASE ':memory:' AS outra") << invalidStatement;
+        QTest::newRow("DETACH") << QStringLiteral("DETACH DATABASE temp") << invalidStatement;
+        QTest::newRow("VACUUM") << QStringLiteral("VACUUM") << invalidStatement;
+        QTest::newRow("VACUUM INTO a file") << QStringLiteral("vacuum into 'copia.db'") << invalidStatement;
+    }
+
+    void shouldKeepUserSqlOffTheServersOwnObjects()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        MemoryDatabase db;
+        erpdb::SessionState session;
+        session.user = QStringLiteral("QUELMIRO");
+        erpdb::saveSession(db.handle(), session);
+        bool raised = false;
+        try {
+            db.run(sql);
+        } catch (const erpdb::ServerError& error) {
+            raised = true;
+            QCOMPARE(error.code(), code);
+        }
+        QVERIFY2(raised, "the statement ran");
+        QCOMPARE(text(db.scalar(QStringLiteral("select user from dual"))), QStringLiteral("QUELMIRO"));
+        QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from dual"))), QStringLiteral("1"));
+    }
+
+    void shouldNotShowPasswordHashesThroughAView()
+    {
+        MemoryDatabase db;
+        // SQLite checks what a view reads when a statement reads the view.
+        try {
+            db.run(QStringLiteral("create view kelvo.usuarios as select name, hash from erp_user"));
+        } catch (const erpdb::ServerError&) {
+        }
+        QCOMPARE_SERVER_ERROR(
+            db.run(QStringLiteral("select * from kelvo.usuarios")), 942, "table or view does not exist");
+    }
+
+    void shouldLetUserSqlWorkOnTheErpSchemas()
+    {
+        MemoryDatabase db;
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("create table kelvo_pec.lote(id number primary key, nome varchar2(20))")));
+        QVERIFY_SERVER(db.run(QStringLiteral("create index kelvo_pec.lote_nome on kelvo_pec.lote(nome)")));
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("create view kelvo_pec.v_lote as select id, nome from kelvo_pec.lote")));
+        QVERIFY_SERVER(db.run(QStringLiteral("alter table kelvo_pec.lote add peso number")));
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("insert into kelvo_pec.lote(id, nome, peso) values (1, 'A', 2)")));
+        QVERIFY_SERVER(db.run(QStringLiteral("update kelvo_pec.lote set peso = peso + 1")));
+        QCOMPARE(text(db.scalar(QStringLiteral(
+                     "select sum(peso) from kelvo_pec.v_lote v join kelvo_pec.lote l on l.id = v.id"))),
+            QStringLiteral("3"));
+        QVERIFY_SERVER(db.run(QStringLiteral("delete kelvo_pec.lote where id = 1")));
+        QVERIFY_SERVER(db.run(QStringLiteral("drop view kelvo_pec.v_lote")));
+        QVERIFY_SERVER(db.run(QStringLiteral("drop table kelvo_pec.lote")));
     }
 };
 
