@@ -4,6 +4,7 @@
 #include "db/parameter_list.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "db/unhandled_errors.h"
 
 #include "erpdb/connection.h"
 
@@ -27,7 +28,12 @@ Database::Database(Session& session, QObject* parent)
 
 Database::~Database()
 {
-    Close();
+    // Closing runs the datasets' handlers and the slots of connectedChanged, which may throw.
+    try {
+        Close();
+    } catch (...) {
+        UnhandledErrors::report(std::current_exception());
+    }
     m_session.remove(this);
 }
 

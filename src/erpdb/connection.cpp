@@ -45,7 +45,9 @@ std::unique_ptr<Connection> Connection::open(
     if (result != SQLITE_OK)
         throw ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     sqlite3_busy_timeout(handle, busyTimeoutMilliseconds);
-    dialectFor(handle);
+    // Counted as an adoption, so that a connection of this copy that adopts the handle too
+    // leaves the dialect in place when it goes.
+    ++dialectFor(handle).connections;
     if (!checkUserPassword(handle, user, password))
         throw ServerError(1017, QStringLiteral("invalid username/password; logon denied"));
     SessionState session;
@@ -58,7 +60,7 @@ std::unique_ptr<Connection> Connection::adopt(sqlite3* handle)
 {
     if (!handle)
         throw ServerError(1012, QStringLiteral("not logged on"));
-    dialectFor(handle);
+    ++dialectFor(handle).connections;
     return std::unique_ptr<Connection>(new Connection(handle, false));
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -30,6 +32,11 @@ struct HandleState {
 
     sqlite3* handle;
     QHash<QString, std::shared_ptr<const Translation>> translations;
+    // The connections of this copy on the handle; the last one releases the dialect.
+    int connections = 0;
+    // The SQL functions (name, number of arguments) this copy installed on the handle, which
+    // point into its code; none when another copy had installed the dialect first.
+    std::vector<std::pair<QByteArray, int>> installedFunctions;
 
     // The statement's translation, from the cache when the same text ran before.
     std::shared_ptr<const Translation> translation(const QString& sql);
@@ -43,9 +50,11 @@ private:
 // has installed it yet.
 HandleState& dialectFor(sqlite3* handle);
 
-// Drops this copy's state for the handle and the marker it registered there. A handle adopted
-// from another library outlives this copy's code, which may be unloaded with the module: the
-// handle must keep no callback into it.
+// Drops this copy's state for the handle, the marker it registered there and the dialect's
+// functions when this copy installed them. A handle adopted from another library outlives this
+// copy's code, which may be unloaded with the module: the handle must keep no callback into it.
+// The copy that uses the handle next installs the dialect again; the session, kept in the
+// handle's TEMP table, stays.
 void releaseDialect(sqlite3* handle);
 
 // The handle's session as stored in its TEMP table, with SYSDATE fixed at the time of reading.

@@ -3,6 +3,8 @@
 // Header only: include it from tests that link mp_db.
 
 #include "db/database.h"
+#include "db/error.h"
+#include "db/unhandled_errors.h"
 
 #include "erpdb/server_objects.h"
 
@@ -55,6 +57,28 @@ private:
     QTemporaryDir m_folder;
     QString m_file;
     std::unique_ptr<db::Database> m_database;
+};
+
+// The messages of the errors that reach db::UnhandledErrors while it lives.
+class UnhandledErrorsSpy {
+public:
+    UnhandledErrorsSpy()
+    {
+        db::UnhandledErrors::setHandler([this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const db::Error& failure) {
+                messages << failure.message();
+            } catch (const std::exception& failure) {
+                messages << QString::fromUtf8(failure.what());
+            }
+        });
+    }
+    ~UnhandledErrorsSpy() { db::UnhandledErrors::setHandler({}); }
+    UnhandledErrorsSpy(const UnhandledErrorsSpy&) = delete;
+    UnhandledErrorsSpy& operator=(const UnhandledErrorsSpy&) = delete;
+
+    QStringList messages;
 };
 
 } // namespace testsupport

@@ -87,13 +87,43 @@ private slots:
             QVERIFY(!connection->ownsHandle());
             connection->prepare(QStringLiteral("create table t(a number)"))->execute();
         }
-        // The handle still works, and a second adoption finds the dialect installed.
+        // The handle still works, and a second adoption installs the dialect again.
         QCOMPARE(sqlite3_exec(handle, "insert into t values (1)", nullptr, nullptr, nullptr), SQLITE_OK);
         auto again = erpdb::Connection::adopt(handle);
         auto statement = again->prepare(QStringLiteral("select nvl(sum(a), 0) from t"));
         statement->execute();
         QVERIFY(statement->next());
         QCOMPARE(erpdbtest::text(statement->value(0)), QStringLiteral("1"));
+        statement.reset();
+        again.reset();
+        QCOMPARE(sqlite3_close(handle), SQLITE_OK);
+    }
+
+    void shouldRemoveTheFunctionsItInstalledWhenTheLastAdoptionEnds()
+    {
+        sqlite3* handle = nullptr;
+        sqlite3_open(":memory:", &handle);
+        erpdb::createServerObjects(handle);
+        auto prepares = [handle](const char* sql) {
+            sqlite3_stmt* statement = nullptr;
+            const int result = sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+            sqlite3_finalize(statement);
+            return result == SQLITE_OK;
+        };
+        auto first = erpdb::Connection::adopt(handle);
+        erpdb::Connection::adopt(handle).reset();
+        QVERIFY(prepares("SELECT erp_upper('a')"));
+        first.reset();
+        QVERIFY(!prepares("SELECT erp_upper('a')"));
+        QVERIFY(!prepares("SELECT KELVO__PKG_KELVO__GET_EMPRESA(0)"));
+
+        auto again = erpdb::Connection::adopt(handle);
+        auto statement
+            = again->prepare(QStringLiteral("select upper('ação'), count(*) from dual where 'a' like 'A'"));
+        statement->execute();
+        QVERIFY(statement->next());
+        QCOMPARE(text(statement->value(0)), QStringLiteral("AÇÃO"));
+        QCOMPARE(text(statement->value(1)), QStringLiteral("0"));
         statement.reset();
         again.reset();
         QCOMPARE(sqlite3_close(handle), SQLITE_OK);
