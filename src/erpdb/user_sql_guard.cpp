@@ -110,17 +110,18 @@ int UserSqlGuard::authorize(
         break;
     }
     const char* object = objectOf(action, first, second);
+    if (startsWith(object, "sqlite_")) {
+        // SQLite keeps its catalogues itself when a definition runs: it writes the main one
+        // (which it never lets a user write) and, after the definition, reads and writes them
+        // and its other tables, the TEMP database's included.
+        if (isCatalogueWrite(action, object) || self.m_definesSchema)
+            return SQLITE_OK;
+        return self.refuse(942, QStringLiteral("table or view does not exist"));
+    }
     if ((database && std::strcmp(database, "main") != 0) || startsWith(object, "erp_"))
         return self.refuse(942, QStringLiteral("table or view does not exist"));
-    if (!startsWith(object, "sqlite_")) {
-        self.m_definesSchema = self.m_definesSchema || isDefinition(action);
-        return SQLITE_OK;
-    }
-    // SQLite keeps its catalogue itself when a definition runs: it writes the catalogue (which it
-    // never lets a user write) and, after the definition, reads it and its other tables.
-    if (isCatalogueWrite(action, object) || self.m_definesSchema)
-        return SQLITE_OK;
-    return self.refuse(942, QStringLiteral("table or view does not exist"));
+    self.m_definesSchema = self.m_definesSchema || isDefinition(action);
+    return SQLITE_OK;
 }
 
 } // namespace erpdb

@@ -250,6 +250,8 @@ private slots:
             QStringLiteral("3"));
         QVERIFY_SERVER(db.run(QStringLiteral("delete kelvo_pec.lote where id = 1")));
         QVERIFY_SERVER(db.run(QStringLiteral("drop view kelvo_pec.v_lote")));
+        QVERIFY_SERVER(db.run(QStringLiteral("alter table kelvo_pec.lote rename to lote_antigo")));
+        QVERIFY_SERVER(db.run(QStringLiteral("alter table lote_antigo rename to \"KELVO_PEC.LOTE\"")));
         QVERIFY_SERVER(db.run(QStringLiteral("drop table kelvo_pec.lote")));
     }
 };
