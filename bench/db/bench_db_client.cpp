@@ -99,14 +99,16 @@ int main(int argc, char** argv)
     database.setDatabaseName(QStringLiteral("Data_Base"));
     database.setParams({ QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=BENCH"),
         QStringLiteral("PASSWORD=bench-password") });
+    QElapsedTimer timer;
+    timer.start();
     database.Open();
+    const double loginSeconds = timer.nsecsElapsed() / 1e9;
     const double memoryBefore = peakMemoryMiB();
 
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setSQL({ QStringLiteral("SELECT * FROM LINHA ORDER BY ID") });
-    QElapsedTimer timer;
-    timer.start();
+    timer.restart();
     query.Open();
     const double openSeconds = timer.nsecsElapsed() / 1e9;
 
@@ -126,6 +128,7 @@ int main(int argc, char** argv)
 
     const int rows = query.RecordCount();
     const int columns = query.FieldCount();
+    print("login_seconds", loginSeconds);
     print("rows", rows);
     print("columns", columns);
     print("open_seconds", openSeconds);

@@ -2,8 +2,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
-
-#include <QDebug>
+#include "db/unhandled_errors.h"
 
 namespace db {
 
@@ -115,7 +114,7 @@ template <typename Work> bool DataSource::guarded(Work&& work)
         if (m_errorHandler)
             m_errorHandler(std::current_exception());
         else
-            qWarning("db::DataSource: a request of the view failed");
+            UnhandledErrors::report(std::current_exception());
         return false;
     }
 }

@@ -16,7 +16,7 @@ class Query;
 // edits go through the dataset, which must allow them (cached updates), unless read-only.
 //
 // Requests from a view never throw: db::Abort ends them silently, other errors go to the error
-// handler.
+// handler set here, or else to UnhandledErrors.
 class DataSource : public QAbstractTableModel {
     Q_OBJECT
     Q_DISABLE_COPY(DataSource)

@@ -4,6 +4,7 @@
 #include "db/parameter_list.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "db/unhandled_errors.h"
 
 #include "erpdb/connection.h"
 
@@ -27,7 +28,12 @@ Database::Database(Session& session, QObject* parent)
 
 Database::~Database()
 {
-    Close();
+    // Closing runs the datasets' handlers and the slots of connectedChanged, which may throw.
+    try {
+        Close();
+    } catch (...) {
+        UnhandledErrors::report(std::current_exception());
+    }
     m_session.remove(this);
 }
 
@@ -133,13 +139,14 @@ void Database::StartTransaction()
 void Database::Commit()
 {
     if (InTransaction())
-        runOnHandle("COMMIT");
+        m_connection->commit();
 }
 
 void Database::Rollback()
 {
+    // Through the connection, which keeps the session (company, role) as it stands.
     if (InTransaction())
-        runOnHandle("ROLLBACK");
+        m_connection->rollback();
 }
 
 bool Database::InTransaction() const

@@ -4,8 +4,10 @@
 #include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 #include "erpdb/server_statement.h"
+#include "erpdb/sql_translator.h"
 #include "erpdb/sqlite_errors.h"
 #include "erpdb/statement.h"
+#include "erpdb/user_sql_guard.h"
 
 #include <sqlite3.h>
 
@@ -43,7 +45,9 @@ std::unique_ptr<Connection> Connection::open(
     if (result != SQLITE_OK)
         throw ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     sqlite3_busy_timeout(handle, busyTimeoutMilliseconds);
-    dialectFor(handle);
+    // Counted as an adoption, so that a connection of this copy that adopts the handle too
+    // leaves the dialect in place when it goes.
+    ++dialectFor(handle).connections;
     if (!checkUserPassword(handle, user, password))
         throw ServerError(1017, QStringLiteral("invalid username/password; logon denied"));
     SessionState session;
@@ -56,7 +60,7 @@ std::unique_ptr<Connection> Connection::adopt(sqlite3* handle)
 {
     if (!handle)
         throw ServerError(1012, QStringLiteral("not logged on"));
-    dialectFor(handle);
+    ++dialectFor(handle).connections;
     return std::unique_ptr<Connection>(new Connection(handle, false));
 }
 
@@ -73,7 +77,11 @@ bool Connection::ownsHandle() const
 std::unique_ptr<Statement> Connection::prepare(const QString& sql)
 {
     HandleState& state = dialectFor(m_handle);
-    return makeStatement(m_handle, state.translation(sql));
+    // The translation reads the catalogue for the schemas' names: before the guard.
+    std::shared_ptr<const Translation> translation = state.translation(sql);
+    UserSqlGuard::refuseUncheckedStatement(translation->sql.sql);
+    UserSqlGuard guard(m_handle);
+    return guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
 }
 
 void Connection::execute(const QString& sql)
@@ -110,13 +118,13 @@ void Connection::begin()
 void Connection::commit()
 {
     if (inTransaction())
-        executeSql(m_handle, "COMMIT");
+        endTransaction(m_handle, "COMMIT");
 }
 
 void Connection::rollback()
 {
     if (inTransaction())
-        executeSql(m_handle, "ROLLBACK");
+        endTransaction(m_handle, "ROLLBACK");
 }
 
 bool Connection::inTransaction() const

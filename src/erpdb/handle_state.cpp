@@ -7,6 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 namespace erpdb {
@@ -94,10 +97,54 @@ static QByteArray markerName()
     return QByteArrayLiteral("erp_client_") + QByteArray::number(quintptr(&registry()), 16);
 }
 
+namespace {
+
+// The functions defined on the handle by the programs and libraries that use it.
+std::vector<std::pair<QByteArray, int>> definedFunctions(sqlite3* handle)
+{
+    std::vector<std::pair<QByteArray, int>> functions;
+    if (StatementPtr read
+        = prepareQuietly(handle, "SELECT name, narg FROM pragma_function_list WHERE builtin = 0")) {
+        while (sqlite3_step(read.get()) == SQLITE_ROW)
+            functions.emplace_back(
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0))),
+                sqlite3_column_int(read.get(), 1));
+    }
+    std::sort(functions.begin(), functions.end());
+    return functions;
+}
+
+// Installs the dialect and returns the functions that came with it.
+std::vector<std::pair<QByteArray, int>> installDialect(sqlite3* handle)
+{
+    const auto before = definedFunctions(handle);
+    sqlite3_create_function_v2(
+        handle, "erp_dialect", 0, SQLITE_UTF8, nullptr, markerFunction, nullptr, nullptr, nullptr);
+    registerSqlFunctions(handle);
+    const auto after = definedFunctions(handle);
+    std::vector<std::pair<QByteArray, int>> installed;
+    std::set_difference(
+        after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(installed));
+    // The server's LIKE tells capitals from small letters. SQLite's own code does that: nothing
+    // of this copy stays behind it.
+    executeSql(handle, "PRAGMA case_sensitive_like = ON");
+    executeSql(handle, "CREATE TEMP TABLE IF NOT EXISTS erp_session(name TEXT PRIMARY KEY, value)");
+    return installed;
+}
+
+} // namespace
+
 void releaseDialect(sqlite3* handle)
 {
-    if (!registryAlive || registry().find(handle) == registry().end())
+    if (!registryAlive)
         return;
+    auto found = registry().find(handle);
+    if (found == registry().end() || --found->second->connections > 0)
+        return;
+    // Deleting a function is defining it again without callbacks.
+    for (const auto& [name, arguments] : found->second->installedFunctions)
+        sqlite3_create_function_v2(
+            handle, name.constData(), arguments, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
     // Deleting the marker function runs forgetHandle(), which drops the state.
     const QByteArray marker = markerName();
     sqlite3_create_function_v2(
@@ -107,8 +154,13 @@ void releaseDialect(sqlite3* handle)
 HandleState& dialectFor(sqlite3* handle)
 {
     auto found = registry().find(handle);
-    if (found != registry().end())
-        return *found->second;
+    if (found != registry().end()) {
+        HandleState& state = *found->second;
+        // The copy that installed the dialect may have released it since.
+        if (state.installedFunctions.empty() && !dialectInstalled(handle))
+            state.installedFunctions = installDialect(handle);
+        return state;
+    }
     auto state = std::make_unique<HandleState>(handle);
     // A marker of this copy's own, so that this copy learns when the handle closes. SQLite
     // calls forgetHandle() also when the registration fails; the state is not in the registry
@@ -118,14 +170,8 @@ HandleState& dialectFor(sqlite3* handle)
             nullptr, nullptr, forgetHandle)
         != SQLITE_OK)
         throw serverErrorFor(handle);
-    if (!dialectInstalled(handle)) {
-        sqlite3_create_function_v2(
-            handle, "erp_dialect", 0, SQLITE_UTF8, nullptr, markerFunction, nullptr, nullptr, nullptr);
-        registerSqlFunctions(handle);
-        // The server's LIKE tells capitals from small letters.
-        executeSql(handle, "PRAGMA case_sensitive_like = ON");
-        executeSql(handle, "CREATE TEMP TABLE IF NOT EXISTS erp_session(name TEXT PRIMARY KEY, value)");
-    }
+    if (!dialectInstalled(handle))
+        state->installedFunctions = installDialect(handle);
     HandleState& installed = *state;
     registry().emplace(handle, std::move(state));
     return installed;
@@ -191,6 +237,47 @@ void saveSession(sqlite3* handle, const SessionState& session)
     put("ROLE",
         [&](sqlite3_stmt* s) { sqlite3_bind_text(s, 2, role.constData(), int(role.size()), SQLITE_STATIC); });
     put("CLOCK_OFFSET", [&](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, session.clockOffsetDays); });
+}
+
+void endTransaction(sqlite3* handle, const char* sql)
+{
+    if (std::strncmp(sql, "ROLLBACK", 8) != 0)
+        return executeSql(handle, sql);
+    struct ValueFree {
+        void operator()(sqlite3_value* value) const { sqlite3_value_free(value); }
+    };
+    // Read inside the transaction, the rows hold the session as it is now, uncommitted changes
+    // included. They are kept as SQLite values, so that names another copy of this library
+    // stores survive too.
+    std::vector<std::pair<QByteArray, std::unique_ptr<sqlite3_value, ValueFree>>> rows;
+    if (StatementPtr read = prepareQuietly(handle, "SELECT name, value FROM temp.erp_session")) {
+        while (sqlite3_step(read.get()) == SQLITE_ROW)
+            rows.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0))),
+                sqlite3_value_dup(sqlite3_column_value(read.get(), 1)));
+    }
+    executeSql(handle, sql);
+    if (rows.empty())
+        return;
+    StatementPtr write
+        = prepareQuietly(handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)");
+    if (!write)
+        throw serverErrorFor(handle);
+    for (const auto& [name, value] : rows) {
+        sqlite3_reset(write.get());
+        sqlite3_bind_text(write.get(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        sqlite3_bind_value(write.get(), 2, value.get());
+        if (sqlite3_step(write.get()) != SQLITE_DONE)
+            throw serverErrorFor(handle);
+    }
+}
+
+void endTransactionQuietly(sqlite3* handle, const char* sql) noexcept
+{
+    try {
+        endTransaction(handle, sql);
+    } catch (...) {
+        // Nothing is left to undo with: the handle rolls back by itself when it closes.
+    }
 }
 
 QSet<QString> HandleState::schemas() const

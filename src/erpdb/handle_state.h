@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -30,6 +32,11 @@ struct HandleState {
 
     sqlite3* handle;
     QHash<QString, std::shared_ptr<const Translation>> translations;
+    // The connections of this copy on the handle; the last one releases the dialect.
+    int connections = 0;
+    // The SQL functions (name, number of arguments) this copy installed on the handle, which
+    // point into its code; none when another copy had installed the dialect first.
+    std::vector<std::pair<QByteArray, int>> installedFunctions;
 
     // The statement's translation, from the cache when the same text ran before.
     std::shared_ptr<const Translation> translation(const QString& sql);
@@ -43,15 +50,24 @@ private:
 // has installed it yet.
 HandleState& dialectFor(sqlite3* handle);
 
-// Drops this copy's state for the handle and the marker it registered there. A handle adopted
-// from another library outlives this copy's code, which may be unloaded with the module: the
-// handle must keep no callback into it.
+// Drops this copy's state for the handle, the marker it registered there and the dialect's
+// functions when this copy installed them. A handle adopted from another library outlives this
+// copy's code, which may be unloaded with the module: the handle must keep no callback into it.
+// The copy that uses the handle next installs the dialect again; the session, kept in the
+// handle's TEMP table, stays.
 void releaseDialect(sqlite3* handle);
 
 // The handle's session as stored in its TEMP table, with SYSDATE fixed at the time of reading.
 SessionState loadSession(sqlite3* handle);
 // Stores the session in the handle's TEMP table.
 void saveSession(sqlite3* handle, const SessionState& session);
+
+// Runs SQL: COMMIT, ROLLBACK or ROLLBACK TO a savepoint. The session lives in a table, but on
+// the server it is no part of any transaction: a rollback keeps it as it stood. Every commit and
+// rollback of this layer goes through here.
+void endTransaction(sqlite3* handle, const char* sql);
+// The same for a caller that cannot report a failure (an undo on the way out of an error).
+void endTransactionQuietly(sqlite3* handle, const char* sql) noexcept;
 
 // Registers the dialect's SQL functions (and the packaged functions) on the handle.
 void registerSqlFunctions(sqlite3* handle);

@@ -35,22 +35,42 @@ void bindText(sqlite3_stmt* statement, int index, const QString& text)
     sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-void bindBlob(sqlite3_stmt* statement, int index, const QByteArray& bytes)
-{
-    sqlite3_bind_blob(statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-}
-
 void stepToEnd(sqlite3* handle, sqlite3_stmt* statement)
 {
     if (sqlite3_step(statement) != SQLITE_DONE)
         throw serverErrorFor(handle);
 }
 
-// The stored hash of NAME in TABLE (erp_user or erp_role); none when the name is unknown.
-std::optional<PasswordHash> storedHash(sqlite3* handle, const char* sql, const QString& name)
+// Where the hashes of users or of roles are kept. The hash column holds the self-describing text
+// of PasswordHash; the salt and rounds columns are read only for hashes of the earlier format,
+// which kept the raw hash there.
+struct HashTable {
+    const char* select;
+    const char* store;
+};
+
+const HashTable users { "SELECT salt, hash, iterations FROM erp_user WHERE name = ?1",
+    "INSERT OR REPLACE INTO erp_user(name, salt, hash, iterations) VALUES (?1, X'', ?2, ?3)" };
+const HashTable roles { "SELECT salt, hash, iterations FROM erp_role WHERE name = ?1",
+    "INSERT OR REPLACE INTO erp_role(name, salt, hash, iterations) VALUES (?1, X'', ?2, ?3)" };
+
+QByteArray columnBytes(sqlite3_stmt* statement, int column)
+{
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+        sqlite3_column_bytes(statement, column));
+}
+
+struct StoredHash {
+    PasswordHash hash;
+    bool earlierFormat = false;
+};
+
+// The stored hash of NAME; none when the name is unknown. A name without a hash (a role without
+// a password) has an empty one.
+std::optional<StoredHash> storedHash(sqlite3* handle, const HashTable& table, const QString& name)
 {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &raw, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, table.select, -1, &raw, nullptr) != SQLITE_OK) {
         sqlite3_finalize(raw);
         return std::nullopt;
     }
@@ -58,13 +78,46 @@ std::optional<PasswordHash> storedHash(sqlite3* handle, const char* sql, const Q
     bindText(statement.get(), 1, name);
     if (sqlite3_step(statement.get()) != SQLITE_ROW)
         return std::nullopt;
-    PasswordHash stored;
-    stored.salt = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement.get(), 0)),
-        sqlite3_column_bytes(statement.get(), 0));
-    stored.hash = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement.get(), 1)),
-        sqlite3_column_bytes(statement.get(), 1));
-    stored.iterations = sqlite3_column_int(statement.get(), 2);
+    StoredHash stored;
+    if (sqlite3_column_type(statement.get(), 1) == SQLITE_TEXT) {
+        const QString text = QString::fromUtf8(columnBytes(statement.get(), 1));
+        // A text that is no hash of a known kind matches no password: without rounds, and not
+        // empty, which would mean no password at all.
+        stored.hash = PasswordHash::decode(text).value_or(PasswordHash { {}, "?", 0 });
+        return stored;
+    }
+    stored.earlierFormat = true;
+    stored.hash.salt = columnBytes(statement.get(), 0);
+    stored.hash.hash = columnBytes(statement.get(), 1);
+    stored.hash.iterations = sqlite3_column_int(statement.get(), 2);
     return stored;
+}
+
+void storeHash(sqlite3* handle, const HashTable& table, const QString& name, const PasswordHash& hashed)
+{
+    StatementPtr insert = prepare(handle, table.store);
+    bindText(insert.get(), 1, name);
+    bindText(insert.get(), 2, hashed.encoded());
+    sqlite3_bind_int(insert.get(), 3, hashed.iterations);
+    stepToEnd(handle, insert.get());
+}
+
+// Whether PASSWORD matches the stored hash; a hash of the earlier format that matches is stored
+// again in the current one, at the current cost.
+bool matchesAndUpgrade(sqlite3* handle, const HashTable& table, const QString& name, const StoredHash& stored,
+    const QString& password)
+{
+    if (!stored.hash.matches(password))
+        return false;
+    if (stored.earlierFormat) {
+        try {
+            storeHash(handle, table, name, PasswordHash::make(password));
+        } catch (const ServerError&) {
+            // A database that cannot be written now (locked, read-only) keeps the old hash
+            // until a later login.
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -81,34 +134,20 @@ void createServerObjects(sqlite3* handle)
         "CREATE TABLE IF NOT EXISTS erp_setting(name TEXT PRIMARY KEY, value);");
 }
 
-void createUser(sqlite3* handle, const QString& name, const QString& password)
+void createUser(sqlite3* handle, const QString& name, const QString& password, int iterations)
 {
     const QString user = name.trimmed().toUpper();
     if (user.isEmpty())
         throw ServerError(1935, QStringLiteral("missing user or role name"));
-    if (storedHash(handle, "SELECT salt, hash, iterations FROM erp_user WHERE name = ?1", user))
+    if (storedHash(handle, users, user))
         throw ServerError(
             1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
-    const PasswordHash hashed = PasswordHash::make(password);
-    StatementPtr insert
-        = prepare(handle, "INSERT INTO erp_user(name, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4)");
-    bindText(insert.get(), 1, user);
-    bindBlob(insert.get(), 2, hashed.salt);
-    bindBlob(insert.get(), 3, hashed.hash);
-    sqlite3_bind_int(insert.get(), 4, hashed.iterations);
-    stepToEnd(handle, insert.get());
+    storeHash(handle, users, user, PasswordHash::make(password, iterations));
 }
 
-void setRolePassword(sqlite3* handle, const QString& role, const QString& password)
+void setRolePassword(sqlite3* handle, const QString& role, const QString& password, int iterations)
 {
-    const PasswordHash hashed = PasswordHash::make(password);
-    StatementPtr insert = prepare(
-        handle, "INSERT OR REPLACE INTO erp_role(name, salt, hash, iterations) VALUES (?1, ?2, ?3, ?4)");
-    bindText(insert.get(), 1, role.trimmed().toUpper());
-    bindBlob(insert.get(), 2, hashed.salt);
-    bindBlob(insert.get(), 3, hashed.hash);
-    sqlite3_bind_int(insert.get(), 4, hashed.iterations);
-    stepToEnd(handle, insert.get());
+    storeHash(handle, roles, role.trimmed().toUpper(), PasswordHash::make(password, iterations));
 }
 
 void setDatabaseClockOffset(sqlite3* handle, double days)
@@ -121,20 +160,21 @@ void setDatabaseClockOffset(sqlite3* handle, double days)
 
 bool checkUserPassword(sqlite3* handle, const QString& user, const QString& password)
 {
-    const std::optional<PasswordHash> stored = storedHash(
-        handle, "SELECT salt, hash, iterations FROM erp_user WHERE name = ?1", user.trimmed().toUpper());
-    return stored && stored->matches(password);
+    const QString name = user.trimmed().toUpper();
+    const std::optional<StoredHash> stored = storedHash(handle, users, name);
+    return stored && matchesAndUpgrade(handle, users, name, *stored, password);
 }
 
 RolePasswordCheck checkRolePassword(sqlite3* handle, const QString& role, const QString& password)
 {
-    const std::optional<PasswordHash> stored = storedHash(
-        handle, "SELECT salt, hash, iterations FROM erp_role WHERE name = ?1", role.trimmed().toUpper());
+    const QString name = role.trimmed().toUpper();
+    const std::optional<StoredHash> stored = storedHash(handle, roles, name);
     if (!stored)
         return RolePasswordCheck::UnknownRole;
-    if (stored->hash.isEmpty())
+    if (stored->hash.hash.isEmpty())
         return RolePasswordCheck::Accepted;
-    return stored->matches(password) ? RolePasswordCheck::Accepted : RolePasswordCheck::WrongPassword;
+    return matchesAndUpgrade(handle, roles, name, *stored, password) ? RolePasswordCheck::Accepted
+                                                                     : RolePasswordCheck::WrongPassword;
 }
 
 } // namespace erpdb

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "erpdb/password_hash.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -11,10 +13,13 @@ namespace erpdb {
 void createServerObjects(sqlite3* handle);
 
 // Adds a user who can log in with PASSWORD (stored as a salted hash).
-void createUser(sqlite3* handle, const QString& name, const QString& password);
+// ITERATIONS sets the hash's cost; tests that create many users pass a small one.
+void createUser(sqlite3* handle, const QString& name, const QString& password,
+    int iterations = PasswordHash::defaultIterations);
 
 // Sets the password that SET ROLE role IDENTIFIED BY must give (stored as a salted hash).
-void setRolePassword(sqlite3* handle, const QString& role, const QString& password);
+void setRolePassword(sqlite3* handle, const QString& role, const QString& password,
+    int iterations = PasswordHash::defaultIterations);
 
 // Shifts SYSDATE by a number of days for every session on the database, so that a test can
 // move the clock of a handle that another program opened.

@@ -262,12 +262,9 @@ private:
     {
         if (sqlite3_get_autocommit(m_handle))
             return;
-        if (m_ownTransaction) {
-            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
-        } else {
-            sqlite3_exec(m_handle, "ROLLBACK TO erp_block", nullptr, nullptr, nullptr);
+        endTransactionQuietly(m_handle, m_ownTransaction ? "ROLLBACK" : "ROLLBACK TO erp_block");
+        if (!m_ownTransaction)
             sqlite3_exec(m_handle, "RELEASE erp_block", nullptr, nullptr, nullptr);
-        }
     }
 
     sqlite3_stmt* prepared(const BlockStep& step) const { return m_prepared.value(&step)->get(); }
@@ -291,7 +288,7 @@ private:
     {
         if (!m_ownTransaction)
             executeSql(m_handle, "RELEASE erp_block");
-        executeSql(m_handle, how);
+        erpdb::endTransaction(m_handle, how);
         executeSql(m_handle, "BEGIN");
         m_ownTransaction = true;
     }
@@ -431,7 +428,7 @@ public:
     {
         if (sqlite3_get_autocommit(m_handle))
             return;
-        executeSql(m_handle, m_translation->kind == Translation::Kind::Commit ? "COMMIT" : "ROLLBACK");
+        endTransaction(m_handle, m_translation->kind == Translation::Kind::Commit ? "COMMIT" : "ROLLBACK");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "db/deployment_settings.h"
+#include "db/unhandled_errors.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/short_date_format.h"
@@ -46,6 +47,9 @@ ModuleApplication::~ModuleApplication()
 
 void ModuleApplication::load()
 {
+    // The client's errors that no caller can take (a grid's edits) reach the error window too.
+    db::UnhandledErrors::setHandler(
+        [](std::exception_ptr error) { ui::guard([&] { std::rethrow_exception(error); }); });
     m_units->initialize();
     ComponentPack::registerModuleUnits();
     ComponentPack::initialize();
@@ -63,6 +67,7 @@ void ModuleApplication::exit()
     // The handler DBSync installed belongs to the error window, which goes now: errors after
     // LibExit get the toolkit's standard message instead of a destroyed window.
     ui::ApplicationErrors::setHandler({});
+    db::UnhandledErrors::setHandler({});
     // The order of creation, not its reverse: the data module goes last, after every window
     // singleton that may still hold a dataset on its connection.
     for (auto& object : m_objects) {

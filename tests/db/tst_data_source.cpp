@@ -177,7 +177,14 @@ private slots:
         QCOMPARE(query.RecNo(), 2);
         QCOMPARE(model.data(model.index(1, 2)).toString(), u"0,5"_s);
 
-        // Text that is no number goes to the error handler, not through the view
+        // Text that is no number goes to the error handler, not through the view: to the
+        // application's when the model has none of its own
+        {
+            testsupport::UnhandledErrorsSpy unhandled;
+            QVERIFY(!model.setData(model.index(1, 2), u"cinco"_s));
+            QCOMPARE(unhandled.messages.size(), 1);
+            QVERIFY2(unhandled.messages.front().contains(u"'cinco'"), qPrintable(unhandled.messages.front()));
+        }
         QString error;
         model.setErrorHandler([&](std::exception_ptr failure) {
             try {

@@ -214,6 +214,32 @@ private slots:
         count->Open();
         QCOMPARE(count->FieldByName(u"N").AsInteger(), 2);
     }
+
+    void shouldReportAHandlerThatFailsWhileTheDatabaseGoes()
+    {
+        testsupport::DbFixture fixture(tableDdl);
+        testsupport::UnhandledErrorsSpy unhandled;
+        auto database = std::make_unique<db::Database>();
+        database->setDatabaseName(u"Outra_Base"_s);
+        database->adoptHandle(fixture.openHandle());
+        auto query = queryOn(u"Outra_Base"_s, u"SELECT ID FROM ITEM"_s);
+        query->Open();
+        query->setBeforeClose([](db::Query&) { throw db::Error(u"closing refused"_s); });
+        database.reset();
+        QCOMPARE(unhandled.messages, QStringList { u"closing refused"_s });
+    }
+
+    void shouldKeepTheCompanyThroughARollback()
+    {
+        testsupport::DbFixture fixture(tableDdl);
+        auto setCompany = queryOn(u"Data_Base"_s, u"BEGIN KELVO.PKG_KELVO.SET_EMPRESA(7); END;"_s);
+        auto company = queryOn(u"Data_Base"_s, u"SELECT KELVO.PKG_KELVO.GET_EMPRESA EMPRESA FROM DUAL"_s);
+        fixture.database().StartTransaction();
+        setCompany->ExecSQL();
+        fixture.database().Rollback();
+        company->Open();
+        QCOMPARE(company->FieldByName(u"EMPRESA").AsInteger(), 7);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -79,21 +79,51 @@ private:
 // A database file with one user, for the tests that log in.
 class DatabaseFile {
 public:
+    // Tests log in many times: a small, explicit cost for the password hashes keeps them quick.
+    static constexpr int fastHash = 1000;
+
     DatabaseFile()
     {
         path = m_directory.filePath(QStringLiteral("erp.db"));
         sqlite3* handle = nullptr;
         sqlite3_open(path.toUtf8().constData(), &handle);
         erpdb::createServerObjects(handle);
-        erpdb::createUser(handle, QStringLiteral("quelmiro"), QStringLiteral("S3nha!"));
-        erpdb::setRolePassword(handle, QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2024"));
+        erpdb::createUser(handle, QStringLiteral("quelmiro"), QStringLiteral("S3nha!"), fastHash);
+        erpdb::setRolePassword(handle, QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2024"), fastHash);
         sqlite3_close(handle);
+    }
+    ~DatabaseFile() { sqlite3_close(m_handle); }
+    DatabaseFile(const DatabaseFile&) = delete;
+    DatabaseFile& operator=(const DatabaseFile&) = delete;
+
+    // A plain SQLite handle on the file, beside the connections of the test.
+    sqlite3* handle()
+    {
+        if (!m_handle)
+            sqlite3_open(path.toUtf8().constData(), &m_handle);
+        return m_handle;
+    }
+
+    // The user's password hash as stored, read past the server's dialect.
+    QByteArray storedHash(const QString& user)
+    {
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(handle(), "SELECT hash FROM erp_user WHERE name = ?1", -1, &read, nullptr);
+        const QByteArray name = user.toUtf8();
+        sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        QByteArray stored;
+        if (sqlite3_step(read) == SQLITE_ROW)
+            stored = QByteArray(
+                static_cast<const char*>(sqlite3_column_blob(read, 0)), sqlite3_column_bytes(read, 0));
+        sqlite3_finalize(read);
+        return stored;
     }
 
     QString path;
 
 private:
     QTemporaryDir m_directory;
+    sqlite3* m_handle = nullptr;
 };
 
 inline QString text(const erpdb::Value& value)

@@ -1,5 +1,6 @@
 #include "erpdb_fixture.h"
 
+#include "erpdb/handle_state.h"
 #include "erpdb/transaction.h"
 
 using namespace erpdbtest;
@@ -86,13 +87,43 @@ private slots:
             QVERIFY(!connection->ownsHandle());
             connection->prepare(QStringLiteral("create table t(a number)"))->execute();
         }
-        // The handle still works, and a second adoption finds the dialect installed.
+        // The handle still works, and a second adoption installs the dialect again.
         QCOMPARE(sqlite3_exec(handle, "insert into t values (1)", nullptr, nullptr, nullptr), SQLITE_OK);
         auto again = erpdb::Connection::adopt(handle);
         auto statement = again->prepare(QStringLiteral("select nvl(sum(a), 0) from t"));
         statement->execute();
         QVERIFY(statement->next());
         QCOMPARE(erpdbtest::text(statement->value(0)), QStringLiteral("1"));
+        statement.reset();
+        again.reset();
+        QCOMPARE(sqlite3_close(handle), SQLITE_OK);
+    }
+
+    void shouldRemoveTheFunctionsItInstalledWhenTheLastAdoptionEnds()
+    {
+        sqlite3* handle = nullptr;
+        sqlite3_open(":memory:", &handle);
+        erpdb::createServerObjects(handle);
+        auto prepares = [handle](const char* sql) {
+            sqlite3_stmt* statement = nullptr;
+            const int result = sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+            sqlite3_finalize(statement);
+            return result == SQLITE_OK;
+        };
+        auto first = erpdb::Connection::adopt(handle);
+        erpdb::Connection::adopt(handle).reset();
+        QVERIFY(prepares("SELECT erp_upper('a')"));
+        first.reset();
+        QVERIFY(!prepares("SELECT erp_upper('a')"));
+        QVERIFY(!prepares("SELECT KELVO__PKG_KELVO__GET_EMPRESA(0)"));
+
+        auto again = erpdb::Connection::adopt(handle);
+        auto statement
+            = again->prepare(QStringLiteral("select upper('ação'), count(*) from dual where 'a' like 'A'"));
+        statement->execute();
+        QVERIFY(statement->next());
+        QCOMPARE(text(statement->value(0)), QStringLiteral("AÇÃO"));
+        QCOMPARE(text(statement->value(1)), QStringLiteral("0"));
         statement.reset();
         again.reset();
         QCOMPARE(sqlite3_close(handle), SQLITE_OK);
@@ -133,6 +164,95 @@ private slots:
         QVERIFY_SERVER(db.run(QStringLiteral("commit")));
         QCOMPARE_SERVER_ERROR(db.connection->begin(); db.connection->begin(), 1453,
                               "SET TRANSACTION must be first statement of transaction");
+    }
+
+    void shouldKeepUserSqlOffTheServersOwnObjects_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        const int noSuchTable = 942;
+        const int invalidStatement = 900;
+        QTest::newRow("rewriting the session's user")
+            << QStringLiteral("UPDATE temp.erp_session SET value = 'SYSTEM' WHERE name = 'USER'")
+            << noSuchTable;
+        QTest::newRow("rewriting the session unqualified")
+            << QStringLiteral("update erp_session set value = 'SYSTEM'") << noSuchTable;
+        QTest::newRow("reading the session")
+            << QStringLiteral("select * from temp.erp_session") << noSuchTable;
+        QTest::newRow("reading password hashes") << QStringLiteral("SELECT * FROM erp_user") << noSuchTable;
+        QTest::newRow("reading role hashes")
+            << QStringLiteral("select hash, salt from erp_role") << noSuchTable;
+        QTest::newRow("hashes in a sub-query")
+            << QStringLiteral("select dummy from dual where exists (select 1 from erp_user)") << noSuchTable;
+        QTest::newRow("moving the database's clock") << QStringLiteral("delete erp_setting") << noSuchTable;
+        QTest::newRow("adding a user")
+            << QStringLiteral("insert into erp_user(name, salt, hash, iterations) values ('X', 'a', 'b', 1)")
+            << noSuchTable;
+        QTest::newRow("dropping the users") << QStringLiteral("drop table erp_user") << noSuchTable;
+        QTest::newRow("an index on the users")
+            << QStringLiteral("create index kelvo.i on erp_user(hash)") << noSuchTable;
+        QTest::newRow("reading the catalogue")
+            << QStringLiteral("select * from sqlite_master") << noSuchTable;
+        QTest::newRow("a temporary table") << QStringLiteral("create temp table x(n number)") << noSuchTable;
+        QTest::newRow("PRAGMA") << QStringLiteral("PRAGMA writable_schema = ON") << invalidStatement;
+        QTest::newRow("ATTACH") << QStringLiteral("ATTACH DATABASE ':memory:' AS outra") << invalidStatement;
+        QTest::newRow("DETACH") << QStringLiteral("DETACH DATABASE temp") << invalidStatement;
+        QTest::newRow("VACUUM") << QStringLiteral("VACUUM") << invalidStatement;
+        QTest::newRow("VACUUM INTO a file") << QStringLiteral("vacuum into 'copia.db'") << invalidStatement;
+    }
+
+    void shouldKeepUserSqlOffTheServersOwnObjects()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        MemoryDatabase db;
+        erpdb::SessionState session;
+        session.user = QStringLiteral("QUELMIRO");
+        erpdb::saveSession(db.handle(), session);
+        bool raised = false;
+        try {
+            db.run(sql);
+        } catch (const erpdb::ServerError& error) {
+            raised = true;
+            QCOMPARE(error.code(), code);
+        }
+        QVERIFY2(raised, "the statement ran");
+        QCOMPARE(text(db.scalar(QStringLiteral("select user from dual"))), QStringLiteral("QUELMIRO"));
+        QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from dual"))), QStringLiteral("1"));
+    }
+
+    void shouldNotShowPasswordHashesThroughAView()
+    {
+        MemoryDatabase db;
+        // SQLite checks what a view reads when a statement reads the view.
+        try {
+            db.run(QStringLiteral("create view kelvo.usuarios as select name, hash from erp_user"));
+        } catch (const erpdb::ServerError&) {
+        }
+        QCOMPARE_SERVER_ERROR(
+            db.run(QStringLiteral("select * from kelvo.usuarios")), 942, "table or view does not exist");
+    }
+
+    void shouldLetUserSqlWorkOnTheErpSchemas()
+    {
+        MemoryDatabase db;
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("create table kelvo_pec.lote(id number primary key, nome varchar2(20))")));
+        QVERIFY_SERVER(db.run(QStringLiteral("create index kelvo_pec.lote_nome on kelvo_pec.lote(nome)")));
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("create view kelvo_pec.v_lote as select id, nome from kelvo_pec.lote")));
+        QVERIFY_SERVER(db.run(QStringLiteral("alter table kelvo_pec.lote add peso number")));
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("insert into kelvo_pec.lote(id, nome, peso) values (1, 'A', 2)")));
+        QVERIFY_SERVER(db.run(QStringLiteral("update kelvo_pec.lote set peso = peso + 1")));
+        QCOMPARE(text(db.scalar(QStringLiteral(
+                     "select sum(peso) from kelvo_pec.v_lote v join kelvo_pec.lote l on l.id = v.id"))),
+            QStringLiteral("3"));
+        QVERIFY_SERVER(db.run(QStringLiteral("delete kelvo_pec.lote where id = 1")));
+        QVERIFY_SERVER(db.run(QStringLiteral("drop view kelvo_pec.v_lote")));
+        QVERIFY_SERVER(db.run(QStringLiteral("alter table kelvo_pec.lote rename to lote_antigo")));
+        QVERIFY_SERVER(db.run(QStringLiteral("alter table lote_antigo rename to \"KELVO_PEC.LOTE\"")));
+        QVERIFY_SERVER(db.run(QStringLiteral("drop table kelvo_pec.lote")));
     }
 };
 

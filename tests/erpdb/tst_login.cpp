@@ -82,6 +82,45 @@ private slots:
             QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"));
     }
 
+    void shouldStoreNewHashesWithTheirAlgorithmAndCost()
+    {
+        DatabaseFile file;
+        erpdb::createUser(file.handle(), QStringLiteral("NOVO"), QStringLiteral("Outra#1"));
+        QVERIFY(file.storedHash(QStringLiteral("NOVO")).startsWith("pbkdf2-sha256$600000$"));
+        QVERIFY_SERVER(erpdb::Connection::open(file.path, QStringLiteral("novo"), QStringLiteral("Outra#1")));
+    }
+
+    void shouldLogInWithAHashOfTheEarlierFormatAndStoreItAnew()
+    {
+        // Given a user whose hash is kept as the earlier releases kept it: raw salt, hash, rounds
+        DatabaseFile file;
+        const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+        const QByteArray hash = erpdb::pbkdf2Sha256("Antiga!9", salt, 20000, 32);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(file.handle(),
+            "INSERT INTO erp_user(name, salt, hash, iterations) VALUES ('VELHO', ?1, ?2, 20000)", -1, &insert,
+            nullptr);
+        sqlite3_bind_blob(insert, 1, salt.constData(), int(salt.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(insert, 2, hash.constData(), int(hash.size()), SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        // A wrong password is refused and changes nothing
+        QCOMPARE_SERVER_ERROR(
+            erpdb::Connection::open(file.path, QStringLiteral("VELHO"), QStringLiteral("antiga!9")), 1017,
+            "invalid username/password; logon denied");
+        QCOMPARE(file.storedHash(QStringLiteral("VELHO")), hash);
+        // When the user logs in
+        QVERIFY_SERVER(
+            erpdb::Connection::open(file.path, QStringLiteral("VELHO"), QStringLiteral("Antiga!9")));
+        // Then the hash is stored again in the current format, and it still logs in
+        QVERIFY(file.storedHash(QStringLiteral("VELHO")).startsWith("pbkdf2-sha256$600000$"));
+        QVERIFY_SERVER(
+            erpdb::Connection::open(file.path, QStringLiteral("VELHO"), QStringLiteral("Antiga!9")));
+        QCOMPARE_SERVER_ERROR(
+            erpdb::Connection::open(file.path, QStringLiteral("VELHO"), QStringLiteral("Antiga!")), 1017,
+            "invalid username/password; logon denied");
+    }
+
     void shouldNeverStorePasswordsInTheClear()
     {
         DatabaseFile file;

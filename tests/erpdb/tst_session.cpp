@@ -1,8 +1,17 @@
 #include "erpdb_fixture.h"
 
 #include "erpdb/date_time.h"
+#include "erpdb/transaction.h"
 
 using namespace erpdbtest;
+
+namespace {
+
+enum class RollbackPath { Statement, InsideBlock, ConnectionRollback, UncommittedTransaction, FailedBlock };
+
+} // namespace
+
+Q_DECLARE_METATYPE(RollbackPath)
 
 class TestSession : public QObject {
     Q_OBJECT
@@ -84,6 +93,67 @@ private slots:
         erpdb::setDatabaseClockOffset(db.handle(), -0.5);
         const double shifted = std::get<double>(db.scalar(QStringLiteral("select sysdate from dual")));
         QVERIFY(qAbs(shifted - plain - 1.5) < 0.01);
+    }
+
+    void shouldKeepTheCompanyAndTheRoleThroughARollback_data()
+    {
+        QTest::addColumn<RollbackPath>("path");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("ROLLBACK statement") << RollbackPath::Statement << true << 1;
+        QTest::newRow("ROLLBACK inside a block") << RollbackPath::InsideBlock << true << 1;
+        QTest::newRow("Connection::rollback") << RollbackPath::ConnectionRollback << true << 1;
+        QTest::newRow("transaction left without commit") << RollbackPath::UncommittedTransaction << true << 1;
+        // A failed block rolls back to its savepoint: what the transaction did before it stays.
+        QTest::newRow("block failing inside a transaction") << RollbackPath::FailedBlock << true << 2;
+        QTest::newRow("block failing in its own transaction") << RollbackPath::FailedBlock << false << 2;
+    }
+
+    void shouldKeepTheCompanyAndTheRoleThroughARollback()
+    {
+        QFETCH(RollbackPath, path);
+        QFETCH(bool, inTransaction);
+        QFETCH(int, rowsLeft);
+        // Given a session that enabled its role and set its company inside a transaction
+        MemoryDatabase db;
+        erpdb::setRolePassword(db.handle(), QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2024"), 1);
+        db.run(QStringLiteral("create table t(n number primary key)"));
+        db.run(QStringLiteral("insert into t values (1)"));
+        std::optional<erpdb::Transaction> transaction;
+        if (inTransaction)
+            transaction.emplace(*db.connection);
+        db.run(QStringLiteral("insert into t values (2)"));
+        db.run(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ROLE2024"));
+        const QString setCompany = QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(5); %1 END;");
+        if (path != RollbackPath::FailedBlock)
+            db.run(setCompany.arg(QString()));
+        // When the work is rolled back
+        switch (path) {
+        case RollbackPath::Statement:
+            db.run(QStringLiteral("ROLLBACK"));
+            break;
+        case RollbackPath::InsideBlock:
+            db.run(QStringLiteral("BEGIN ROLLBACK; END;"));
+            break;
+        case RollbackPath::ConnectionRollback:
+            db.connection->rollback();
+            break;
+        case RollbackPath::UncommittedTransaction:
+            transaction.reset();
+            break;
+        case RollbackPath::FailedBlock:
+            QCOMPARE_SERVER_ERROR(db.run(setCompany.arg(QStringLiteral("INSERT INTO t VALUES (1);"))), 1,
+                "unique constraint (T_UK) violated");
+            break;
+        }
+        if (transaction)
+            transaction->commit();
+        // Then the data is back as it was, and the session is not
+        QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from t"))), QString::number(rowsLeft));
+        QCOMPARE(db.connection->session().company, std::optional<double>(5));
+        QCOMPARE(db.connection->session().enabledRole, QStringLiteral("KELVO_USER"));
+        QCOMPARE(text(db.scalar(QStringLiteral("select kelvo.pkg_kelvo.get_empresa from dual"))),
+            QStringLiteral("5"));
     }
 
     void shouldKeepOneSysdateForTheWholeStatement()

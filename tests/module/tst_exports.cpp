@@ -10,6 +10,32 @@
 #include <QtTest>
 
 #include <dlfcn.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct ModuleExports {
+    void* library = nullptr;
+    void (*dbSync)(void*, void*, void*) = nullptr;
+    void (*openWindow)(void*, unsigned char) = nullptr;
+    void (*libExit)() = nullptr;
+};
+
+ModuleExports loadModule()
+{
+    ModuleExports module;
+    const QByteArray path = qgetenv("MP_BINARY_DIR") + "/lib/libmateriaprima.so";
+    module.library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module.library)
+        return module;
+    module.dbSync = reinterpret_cast<decltype(module.dbSync)>(dlsym(module.library, "DBSync"));
+    module.openWindow
+        = reinterpret_cast<decltype(module.openWindow)>(dlsym(module.library, "Ex_F_RReportingMateriaPrima"));
+    module.libExit = reinterpret_cast<decltype(module.libExit)>(dlsym(module.library, "LibExit"));
+    return module;
+}
+
+} // namespace
 
 // The library as a host sees it: loaded with dlopen, its three exports found by name.
 class TestExports : public QObject {
@@ -19,27 +45,19 @@ private slots:
     {
         // Given an ERP database the host has logged in to, and deployment settings that name it
         testsupport::ErpDatabase database;
-        const auto host = erpdb::Connection::open(database.file(), QStringLiteral("TESTER"),
-            QStringLiteral("fixture-password"));
+        const auto host = erpdb::Connection::open(
+            database.file(), QStringLiteral("TESTER"), QStringLiteral("fixture-password"));
         database.exec(QStringLiteral(
             "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '1', 1)"));
         QTemporaryDir folder;
         qputenv("MATERIA_PRIMA_SETTINGS", folder.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
 
         // When the host loads the library and calls DBSync, a non-modal window, and LibExit
-        const QByteArray path = qgetenv("MP_BINARY_DIR") + "/lib/libmateriaprima.so";
-        void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        QVERIFY2(library, dlerror());
-        using DBSync = void (*)(void*, void*, void*);
-        using Ex_F_RReportingMateriaPrima = void (*)(void*, unsigned char);
-        using LibExit = void (*)();
-        const auto dbSync = reinterpret_cast<DBSync>(dlsym(library, "DBSync"));
-        const auto openWindow = reinterpret_cast<Ex_F_RReportingMateriaPrima>(dlsym(library, "Ex_F_RReportingMateriaPrima"));
-        const auto libExit = reinterpret_cast<LibExit>(dlsym(library, "LibExit"));
-        QVERIFY(dbSync && openWindow && libExit);
+        const ModuleExports module = loadModule();
+        QVERIFY2(module.library && module.dbSync && module.openWindow && module.libExit, dlerror());
 
-        dbSync(nullptr, host->handle(), nullptr);
-        openWindow(nullptr, 0);
+        module.dbSync(nullptr, host->handle(), nullptr);
+        module.openWindow(nullptr, 0);
 
         QPointer<QWidget> window;
         for (QWidget* candidate : QApplication::topLevelWidgets()) {
@@ -49,8 +67,8 @@ private slots:
         QVERIFY(window);
         QVERIFY(window->isVisible());
 
-        libExit();
-        QCOMPARE(dlclose(library), 0);
+        module.libExit();
+        QCOMPARE(dlclose(module.library), 0);
 
         // Then the window went with the library, the hand-over rows were consumed and the
         // host's connection is still open.
@@ -59,6 +77,39 @@ private slots:
         rows->execute();
         QVERIFY(rows->next());
         QCOMPARE(std::get<qint64>(rows->value(0)), qint64(0));
+    }
+
+    void shouldTakeItsFunctionsAwayFromAHandleItWasFirstOn()
+    {
+        // Given a host that opened the database with SQLite alone, so that the library is the
+        // first to install the server's dialect on the handle
+        testsupport::ErpDatabase database;
+        sqlite3* handle = database.open();
+        database.exec(QStringLiteral(
+            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '1', 1)"));
+        QTemporaryDir folder;
+        qputenv("MATERIA_PRIMA_SETTINGS", folder.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
+
+        // When the library works on the handle and is unloaded
+        const ModuleExports module = loadModule();
+        QVERIFY2(module.library && module.dbSync && module.libExit, dlerror());
+        module.dbSync(nullptr, handle, nullptr);
+        module.libExit();
+        QCOMPARE(dlclose(module.library), 0);
+
+        // Then no function of the unloaded library is left on the handle, and the host's own
+        // copy of the dialect installs itself on its next use
+        sqlite3_stmt* statement = nullptr;
+        QVERIFY(sqlite3_prepare_v2(handle, "SELECT erp_upper('a')", -1, &statement, nullptr) != SQLITE_OK);
+        sqlite3_finalize(statement);
+        auto host = erpdb::Connection::adopt(handle);
+        auto upper = host->prepare(QStringLiteral("select upper('ação') from dual"));
+        upper->execute();
+        QVERIFY(upper->next());
+        QCOMPARE(std::get<QString>(upper->value(0)), QStringLiteral("AÇÃO"));
+        upper.reset();
+        host.reset();
+        QCOMPARE(sqlite3_close(handle), SQLITE_OK);
     }
 };
 

@@ -11,21 +11,23 @@
 
 #include "sqlite_file.h"
 
-
 namespace testsupport {
 
 // A new ERP database file with the full schema, one user and the role's password, and the
 // deployment settings that reach it; rows come from the test.
 class ErpDatabase {
 public:
+    // Tests log in many times: a small, explicit cost for the password hashes keeps them quick.
+    static constexpr int fastHash = 1000;
+
     ErpDatabase()
         : m_file(m_folder.filePath(QStringLiteral("erp.db")))
     {
         sqlite3* handle = open();
         erpdb::createServerObjects(handle);
         erpdb::createErpSchema(handle);
-        erpdb::createUser(handle, QStringLiteral("TESTER"), QStringLiteral("fixture-password"));
-        erpdb::setRolePassword(handle, QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2026"));
+        erpdb::createUser(handle, QStringLiteral("TESTER"), QStringLiteral("fixture-password"), fastHash);
+        erpdb::setRolePassword(handle, QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2026"), fastHash);
         sqlite3_close(handle);
     }
 
@@ -35,7 +37,8 @@ public:
     {
         db::DeploymentSettings settings;
         settings.serverName = m_file;
-        settings.login = { QStringLiteral("TESTER"), QStringLiteral("fixture-password"), QStringLiteral("ROLE2026") };
+        settings.login
+            = { QStringLiteral("TESTER"), QStringLiteral("fixture-password"), QStringLiteral("ROLE2026") };
         settings.defaultCompany = defaultCompany;
         return settings;
     }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "erpdb/server_error.h"
+
+#include <optional>
+
+struct sqlite3;
+
+namespace erpdb {
+
+// Keeps a statement that a user wrote to the ERP's schemas, as the server keeps the schemas'
+// owner to them: the layer's own tables (users and their password hashes, the session, the
+// settings), SQLite's catalogue, the TEMP database, PRAGMA, ATTACH, DETACH and VACUUM are
+// refused.
+//
+// The check is SQLite's authorizer, on the handle only while this guard lives: prepare the user's
+// statement inside it and nothing else. No callback into this copy of the library stays on a
+// handle that may outlive it, and the layer's own statements, prepared outside a guard, reach
+// what they need.
+class UserSqlGuard {
+public:
+    explicit UserSqlGuard(sqlite3* handle);
+    ~UserSqlGuard();
+    UserSqlGuard(const UserSqlGuard&) = delete;
+    UserSqlGuard& operator=(const UserSqlGuard&) = delete;
+
+    // Refuses what SQLite's authorizer is never asked about: VACUUM, which may also write a copy
+    // of the database to a file. SQL is the statement as SQLite runs it.
+    static void refuseUncheckedStatement(const QString& sql);
+
+    // Prepares with PREPARE (a callable that raises ServerError) and raises the server's error
+    // for what the guard refused in place of SQLite's own.
+    template <typename Prepare> auto prepare(Prepare&& prepare)
+    {
+        try {
+            return prepare();
+        } catch (const ServerError&) {
+            if (m_refusal)
+                throw *m_refusal;
+            throw;
+        }
+    }
+
+private:
+    static int authorize(void* guard, int action, const char* first, const char* second, const char* database,
+        const char* trigger);
+    int refuse(int code, const QString& text);
+
+    sqlite3* m_handle;
+    std::optional<ServerError> m_refusal;
+    bool m_definesSchema = false;
+};
+
+} // namespace erpdb
