@@ -4,6 +4,7 @@
 #include "erpdb/routines.h"
 #include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
+#include "erpdb/sql_tokenizer.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
 #include "erpdb/sqlite_errors.h"
@@ -426,9 +427,19 @@ public:
 
     void execute() override
     {
-        if (sqlite3_get_autocommit(m_handle))
-            return;
-        endTransaction(m_handle, m_translation->kind == Translation::Kind::Commit ? "COMMIT" : "ROLLBACK");
+        const QByteArray savepoint = quoteIdentifier(m_translation->savepoint).toUtf8();
+        switch (m_translation->kind) {
+        case Translation::Kind::Savepoint:
+            // Outside a transaction this begins one, as the server's first change would.
+            return executeSql(m_handle, ("SAVEPOINT " + savepoint).constData());
+        case Translation::Kind::RollbackToSavepoint:
+            return endTransaction(m_handle, ("ROLLBACK TO " + savepoint).constData());
+        default:
+            if (sqlite3_get_autocommit(m_handle))
+                return;
+            endTransaction(
+                m_handle, m_translation->kind == Translation::Kind::Commit ? "COMMIT" : "ROLLBACK");
+        }
     }
 };
 
@@ -445,6 +456,8 @@ std::unique_ptr<Statement> makeStatement(sqlite3* handle, std::shared_ptr<const 
         return std::make_unique<SetRoleStatement>(handle, std::move(translation));
     case Translation::Kind::Commit:
     case Translation::Kind::Rollback:
+    case Translation::Kind::Savepoint:
+    case Translation::Kind::RollbackToSavepoint:
         return std::make_unique<TransactionStatement>(handle, std::move(translation));
     }
     return nullptr;

@@ -1097,6 +1097,25 @@ Translation SqlTranslator::translate(const QString& sql) const
         translation.kind = Translation::Kind::Rollback;
         return translation;
     }
+    if (first.isWord(u"SAVEPOINT") || first.isWord(u"ROLLBACK")) {
+        // SAVEPOINT name, and ROLLBACK [WORK] TO [SAVEPOINT] name.
+        size_t i = 1;
+        if (first.isWord(u"ROLLBACK")) {
+            i += tokens.size() > i && tokens[i].isWord(u"WORK") ? 1 : 0;
+            if (!(tokens.size() > i && tokens[i].isWord(u"TO")))
+                throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+            ++i;
+            i += tokens.size() > i && tokens[i].isWord(u"SAVEPOINT") ? 1 : 0;
+        }
+        const bool named = tokens.size() == i + 1
+            && (tokens[i].kind == TokenKind::Word || tokens[i].kind == TokenKind::Quoted);
+        if (!named)
+            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+        translation.kind = first.isWord(u"SAVEPOINT") ? Translation::Kind::Savepoint
+                                                      : Translation::Kind::RollbackToSavepoint;
+        translation.savepoint = tokens[i].kind == TokenKind::Quoted ? tokens[i].text : tokens[i].upper;
+        return translation;
+    }
     translation.changesSchema = first.isWord(u"CREATE") || first.isWord(u"DROP") || first.isWord(u"ALTER");
     Context context(m_schemas, std::move(tokens));
     translation.sql.sql = context.renderLevel(0, context.size(), &translation.sql);

@@ -29,7 +29,7 @@ struct BlockStep;
 // A statement of the server's dialect, ready to run: plain SQL, an anonymous block, or one
 // of the statements the session handles itself.
 struct Translation {
-    enum class Kind { Sql, Block, SetRole, Commit, Rollback };
+    enum class Kind { Sql, Block, SetRole, Commit, Rollback, Savepoint, RollbackToSavepoint };
     Kind kind = Kind::Sql;
     // Bind slots: every distinct bind name of the statement, upper case, numbered from 1 in
     // the SQLite text (?1, ?2, ...). Internal slots carry a loop's row values in a block.
@@ -40,6 +40,7 @@ struct Translation {
     QString role; // Kind::SetRole
     QString rolePassword; // Kind::SetRole, when given in the text
     int rolePasswordSlot = -1; // Kind::SetRole, when bound (0-based slot)
+    QString savepoint; // Kind::Savepoint and Kind::RollbackToSavepoint
     bool changesSchema = false; // CREATE, DROP, ALTER
 
     QStringList parameterNames() const;

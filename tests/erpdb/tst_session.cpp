@@ -7,7 +7,14 @@ using namespace erpdbtest;
 
 namespace {
 
-enum class RollbackPath { Statement, InsideBlock, ConnectionRollback, UncommittedTransaction, FailedBlock };
+enum class RollbackPath {
+    Statement,
+    InsideBlock,
+    ConnectionRollback,
+    UncommittedTransaction,
+    FailedBlock,
+    ToSavepoint
+};
 
 } // namespace
 
@@ -107,6 +114,9 @@ private slots:
         // A failed block rolls back to its savepoint: what the transaction did before it stays.
         QTest::newRow("block failing inside a transaction") << RollbackPath::FailedBlock << true << 2;
         QTest::newRow("block failing in its own transaction") << RollbackPath::FailedBlock << false << 2;
+        QTest::newRow("ROLLBACK TO a savepoint") << RollbackPath::ToSavepoint << true << 1;
+        QTest::newRow("ROLLBACK TO a savepoint that began the transaction")
+            << RollbackPath::ToSavepoint << false << 1;
     }
 
     void shouldKeepTheCompanyAndTheRoleThroughARollback()
@@ -122,6 +132,8 @@ private slots:
         std::optional<erpdb::Transaction> transaction;
         if (inTransaction)
             transaction.emplace(*db.connection);
+        if (path == RollbackPath::ToSavepoint)
+            db.run(QStringLiteral("SAVEPOINT antes"));
         db.run(QStringLiteral("insert into t values (2)"));
         db.run(QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ROLE2024"));
         const QString setCompany = QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(5); %1 END;");
@@ -140,6 +152,9 @@ private slots:
             break;
         case RollbackPath::UncommittedTransaction:
             transaction.reset();
+            break;
+        case RollbackPath::ToSavepoint:
+            db.run(QStringLiteral("ROLLBACK TO SAVEPOINT antes"));
             break;
         case RollbackPath::FailedBlock:
             QCOMPARE_SERVER_ERROR(db.run(setCompany.arg(QStringLiteral("INSERT INTO t VALUES (1);"))), 1,
