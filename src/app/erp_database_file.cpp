@@ -1,5 +1,7 @@
 #include "app/erp_database_file.h"
 
+#include "erpdb/sqlite_statement.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,9 +15,6 @@ namespace {
 
 struct CloseDatabase {
     void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-struct FinalizeStatement {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 };
 
 } // namespace
@@ -32,13 +31,10 @@ std::optional<QString> whyNotAnErpDatabase(const QString& file)
         return QString::fromUtf8(sqlite3_errmsg(raw));
     // The server's user catalogue and the tables of the ERP's schemas, stored under their
     // qualified names.
-    sqlite3_stmt* prepared = nullptr;
-    const int result = sqlite3_prepare_v2(handle.get(),
+    const erpdb::SqliteStatementHandle statement = erpdb::prepareSqlite(handle.get(),
         "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'erp_user')"
-        " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name LIKE 'KELVO%.%')",
-        -1, &prepared, nullptr);
-    const std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(prepared);
-    if (result != SQLITE_OK || sqlite3_step(statement.get()) != SQLITE_ROW)
+        " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name LIKE 'KELVO%.%')");
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW)
         return QStringLiteral("it is no database file");
     if (sqlite3_column_int(statement.get(), 0) == 0)
         return QStringLiteral("it lacks the ERP's tables");

@@ -4,6 +4,7 @@
 #include "erpdb/routines.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sqlite_errors.h"
+#include "erpdb/sqlite_statement.h"
 
 #include <sqlite3.h>
 
@@ -53,24 +54,9 @@ void forgetHandle(void* state)
         registry().erase(found);
 }
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-StatementPtr prepareQuietly(sqlite3* handle, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return StatementPtr(statement);
-}
-
 bool dialectInstalled(sqlite3* handle)
 {
-    return prepareQuietly(handle, "SELECT erp_dialect()") != nullptr;
+    return prepareSqlite(handle, "SELECT erp_dialect()") != nullptr;
 }
 
 QString columnText(sqlite3_stmt* statement, int column)
@@ -103,8 +89,8 @@ namespace {
 std::vector<std::pair<QByteArray, int>> definedFunctions(sqlite3* handle)
 {
     std::vector<std::pair<QByteArray, int>> functions;
-    if (StatementPtr read
-        = prepareQuietly(handle, "SELECT name, narg FROM pragma_function_list WHERE builtin = 0")) {
+    if (SqliteStatementHandle read
+        = prepareSqlite(handle, "SELECT name, narg FROM pragma_function_list WHERE builtin = 0")) {
         while (sqlite3_step(read.get()) == SQLITE_ROW)
             functions.emplace_back(
                 QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0))),
@@ -180,7 +166,7 @@ HandleState& dialectFor(sqlite3* handle)
 SessionState loadSession(sqlite3* handle)
 {
     SessionState loaded;
-    if (StatementPtr read = prepareQuietly(handle, "SELECT name, value FROM temp.erp_session")) {
+    if (SqliteStatementHandle read = prepareSqlite(handle, "SELECT name, value FROM temp.erp_session")) {
         while (sqlite3_step(read.get()) == SQLITE_ROW) {
             const QString name = columnText(read.get(), 0);
             const bool isNull = sqlite3_column_type(read.get(), 1) == SQLITE_NULL;
@@ -197,7 +183,7 @@ SessionState loadSession(sqlite3* handle)
         }
     }
     // A database made without the server's objects has no settings: its clock is not shifted.
-    if (StatementPtr read = prepareQuietly(
+    if (SqliteStatementHandle read = prepareSqlite(
             handle, "SELECT value FROM main.erp_setting WHERE name = 'SERVER_CLOCK_OFFSET_DAYS'")) {
         if (sqlite3_step(read.get()) == SQLITE_ROW)
             loaded.databaseClockOffsetDays = sqlite3_column_double(read.get(), 0);
@@ -208,14 +194,8 @@ SessionState loadSession(sqlite3* handle)
 
 void saveSession(sqlite3* handle, const SessionState& session)
 {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(
-            handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)", -1, &raw, nullptr)
-        != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        throw serverErrorFor(handle);
-    }
-    StatementPtr write(raw);
+    const SqliteStatementHandle write = prepareSqliteOrRaise(
+        handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)");
     auto put = [&](const char* name, auto bindValue) {
         sqlite3_reset(write.get());
         sqlite3_bind_text(write.get(), 1, name, -1, SQLITE_STATIC);
@@ -250,7 +230,7 @@ void endTransaction(sqlite3* handle, const char* sql)
     // included. They are kept as SQLite values, so that names another copy of this library
     // stores survive too.
     std::vector<std::pair<QByteArray, std::unique_ptr<sqlite3_value, ValueFree>>> rows;
-    if (StatementPtr read = prepareQuietly(handle, "SELECT name, value FROM temp.erp_session")) {
+    if (SqliteStatementHandle read = prepareSqlite(handle, "SELECT name, value FROM temp.erp_session")) {
         while (sqlite3_step(read.get()) == SQLITE_ROW)
             rows.emplace_back(QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read.get(), 0))),
                 sqlite3_value_dup(sqlite3_column_value(read.get(), 1)));
@@ -258,10 +238,8 @@ void endTransaction(sqlite3* handle, const char* sql)
     executeSql(handle, sql);
     if (rows.empty())
         return;
-    StatementPtr write
-        = prepareQuietly(handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)");
-    if (!write)
-        throw serverErrorFor(handle);
+    const SqliteStatementHandle write = prepareSqliteOrRaise(
+        handle, "INSERT OR REPLACE INTO temp.erp_session(name, value) VALUES (?1, ?2)");
     for (const auto& [name, value] : rows) {
         sqlite3_reset(write.get());
         sqlite3_bind_text(write.get(), 1, name.constData(), int(name.size()), SQLITE_STATIC);
@@ -287,7 +265,7 @@ QSet<QString> HandleState::schemas() const
         QStringLiteral("KELVO_PCP") };
     for (const Routine& routine : routines())
         names.insert(routine.name.section(u'.', 0, 0));
-    if (StatementPtr read = prepareQuietly(handle,
+    if (SqliteStatementHandle read = prepareSqlite(handle,
             "SELECT name FROM sqlite_master WHERE instr(name, '.') > 0 "
             "UNION SELECT name FROM sqlite_temp_master WHERE instr(name, '.') > 0")) {
         while (sqlite3_step(read.get()) == SQLITE_ROW)

@@ -1,6 +1,8 @@
 #include "erpdb/schema_sqlite.h"
 
+#include "erpdb/handle_state.h"
 #include "erpdb/server_error.h"
+#include "erpdb/sqlite_statement.h"
 
 #include <sqlite3.h>
 
@@ -30,14 +32,10 @@ void execute(sqlite3* handle, const char* sql)
 
 SqliteStatement::SqliteStatement(sqlite3* handle, const char* sql)
     : m_handle(handle)
+    , m_statement(prepareSqlite(handle, sql, -1, SQLITE_PREPARE_PERSISTENT))
 {
-    if (sqlite3_prepare_v3(handle, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK)
+    if (!m_statement)
         fail(handle);
-}
-
-SqliteStatement::~SqliteStatement()
-{
-    sqlite3_finalize(m_statement);
 }
 
 void SqliteStatement::check(int result) const
@@ -49,16 +47,18 @@ void SqliteStatement::check(int result) const
 void SqliteStatement::bind(int index, const Value& value)
 {
     if (const auto* number = std::get_if<double>(&value))
-        check(sqlite3_bind_double(m_statement, index, *number));
+        check(sqlite3_bind_double(m_statement.get(), index, *number));
     else if (const auto* whole = std::get_if<qint64>(&value))
-        check(sqlite3_bind_int64(m_statement, index, *whole));
+        check(sqlite3_bind_int64(m_statement.get(), index, *whole));
     else if (const auto* text = std::get_if<QString>(&value)) {
         const QByteArray utf8 = text->toUtf8();
-        check(sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_text(
+            m_statement.get(), index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
     } else if (const auto* blob = std::get_if<QByteArray>(&value))
-        check(sqlite3_bind_blob(m_statement, index, blob->constData(), int(blob->size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_blob(
+            m_statement.get(), index, blob->constData(), int(blob->size()), SQLITE_TRANSIENT));
     else
-        check(sqlite3_bind_null(m_statement, index));
+        check(sqlite3_bind_null(m_statement.get(), index));
 }
 
 void SqliteStatement::bindAll(std::initializer_list<Value> values)
@@ -70,8 +70,8 @@ void SqliteStatement::bindAll(std::initializer_list<Value> values)
 
 void SqliteStatement::run()
 {
-    const int result = sqlite3_step(m_statement);
-    sqlite3_reset(m_statement);
+    const int result = sqlite3_step(m_statement.get());
+    sqlite3_reset(m_statement.get());
     if (result != SQLITE_DONE && result != SQLITE_ROW)
         fail(m_handle);
 }
@@ -84,11 +84,11 @@ void SqliteStatement::run(std::initializer_list<Value> values)
 
 bool SqliteStatement::next()
 {
-    const int result = sqlite3_step(m_statement);
+    const int result = sqlite3_step(m_statement.get());
     if (result == SQLITE_ROW)
         return true;
     if (result != SQLITE_DONE) {
-        sqlite3_reset(m_statement);
+        sqlite3_reset(m_statement.get());
         fail(m_handle);
     }
     return false;
@@ -96,24 +96,24 @@ bool SqliteStatement::next()
 
 void SqliteStatement::reset()
 {
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
+    sqlite3_reset(m_statement.get());
+    sqlite3_clear_bindings(m_statement.get());
 }
 
 bool SqliteStatement::isNull(int column) const
 {
-    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+    return sqlite3_column_type(m_statement.get(), column) == SQLITE_NULL;
 }
 
 double SqliteStatement::doubleValue(int column) const
 {
-    return sqlite3_column_double(m_statement, column);
+    return sqlite3_column_double(m_statement.get(), column);
 }
 
 QString SqliteStatement::textValue(int column) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column)) : QString();
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement.get(), column));
+    return text ? QString::fromUtf8(text, sqlite3_column_bytes(m_statement.get(), column)) : QString();
 }
 
 SqliteTransaction::SqliteTransaction(sqlite3* handle)
@@ -122,16 +122,19 @@ SqliteTransaction::SqliteTransaction(sqlite3* handle)
     execute(handle, "BEGIN IMMEDIATE");
 }
 
+// A COMMIT or ROLLBACK that a statement ran on the way has ended the transaction already;
+// nothing is left to end then. A rollback keeps the session, as every rollback of the server.
 SqliteTransaction::~SqliteTransaction()
 {
-    if (m_open)
-        sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_open && !sqlite3_get_autocommit(m_handle))
+        endTransactionQuietly(m_handle, "ROLLBACK");
 }
 
 void SqliteTransaction::commit()
 {
-    execute(m_handle, "COMMIT");
     m_open = false;
+    if (!sqlite3_get_autocommit(m_handle))
+        endTransaction(m_handle, "COMMIT");
 }
 
 SqliteSavepoint::SqliteSavepoint(sqlite3* handle, const char* name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "erpdb/sqlite_statement.h"
 #include "erpdb/value.h"
 
 #include <QString>
@@ -19,7 +20,6 @@ void execute(sqlite3* handle, const char* sql);
 class SqliteStatement {
 public:
     SqliteStatement(sqlite3* handle, const char* sql);
-    ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
@@ -41,10 +41,10 @@ public:
 private:
     void check(int result) const;
     sqlite3* m_handle;
-    sqlite3_stmt* m_statement = nullptr;
+    SqliteStatementHandle m_statement;
 };
 
-// A transaction that rolls back unless committed.
+// Writes that belong together: a transaction that rolls back unless committed.
 class SqliteTransaction {
 public:
     explicit SqliteTransaction(sqlite3* handle);

@@ -4,6 +4,7 @@
 #include "erpdb/password_hash.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sqlite_errors.h"
+#include "erpdb/sqlite_statement.h"
 
 #include <sqlite3.h>
 
@@ -13,21 +14,6 @@
 namespace erpdb {
 
 namespace {
-
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-StatementPtr prepare(sqlite3* handle, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        throw serverErrorFor(handle);
-    }
-    return StatementPtr(statement);
-}
 
 void bindText(sqlite3_stmt* statement, int index, const QString& text)
 {
@@ -69,12 +55,9 @@ struct StoredHash {
 // a password) has an empty one.
 std::optional<StoredHash> storedHash(sqlite3* handle, const HashTable& table, const QString& name)
 {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(handle, table.select, -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
+    const SqliteStatementHandle statement = prepareSqlite(handle, table.select);
+    if (!statement)
         return std::nullopt;
-    }
-    StatementPtr statement(raw);
     bindText(statement.get(), 1, name);
     if (sqlite3_step(statement.get()) != SQLITE_ROW)
         return std::nullopt;
@@ -95,7 +78,7 @@ std::optional<StoredHash> storedHash(sqlite3* handle, const HashTable& table, co
 
 void storeHash(sqlite3* handle, const HashTable& table, const QString& name, const PasswordHash& hashed)
 {
-    StatementPtr insert = prepare(handle, table.store);
+    SqliteStatementHandle insert = prepareSqliteOrRaise(handle, table.store);
     bindText(insert.get(), 1, name);
     bindText(insert.get(), 2, hashed.encoded());
     sqlite3_bind_int(insert.get(), 3, hashed.iterations);
@@ -152,7 +135,7 @@ void setRolePassword(sqlite3* handle, const QString& role, const QString& passwo
 
 void setDatabaseClockOffset(sqlite3* handle, double days)
 {
-    StatementPtr insert = prepare(
+    SqliteStatementHandle insert = prepareSqliteOrRaise(
         handle, "INSERT OR REPLACE INTO erp_setting(name, value) VALUES ('SERVER_CLOCK_OFFSET_DAYS', ?1)");
     sqlite3_bind_double(insert.get(), 1, days);
     stepToEnd(handle, insert.get());

@@ -8,6 +8,7 @@
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
 #include "erpdb/sqlite_errors.h"
+#include "erpdb/sqlite_statement.h"
 
 #include <sqlite3.h>
 
@@ -19,20 +20,10 @@ namespace erpdb {
 
 namespace {
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
-StatementPtr prepareSql(sqlite3* handle, const QString& sql)
+SqliteStatementHandle prepareSql(sqlite3* handle, const QString& sql)
 {
     const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        throw serverErrorFor(handle);
-    }
-    return StatementPtr(statement);
+    return prepareSqliteOrRaise(handle, utf8.constData(), int(utf8.size()));
 }
 
 ColumnType typeFromDeclaration(const char* declared)
@@ -215,7 +206,7 @@ private:
         throw error;
     }
 
-    StatementPtr m_statement;
+    SqliteStatementHandle m_statement;
     bool m_pending = false;
     bool m_onRow = false;
 };
@@ -251,10 +242,10 @@ private:
         for (const auto& step : steps) {
             if (step->kind == BlockStep::Kind::Sql || step->kind == BlockStep::Kind::CursorLoop)
                 m_prepared.insert(
-                    step.get(), std::make_shared<StatementPtr>(prepareSql(m_handle, step->sql.sql)));
+                    step.get(), std::make_shared<SqliteStatementHandle>(prepareSql(m_handle, step->sql.sql)));
             else if (step->kind == BlockStep::Kind::Call && !step->argumentsSql.isEmpty())
-                m_prepared.insert(
-                    step.get(), std::make_shared<StatementPtr>(prepareSql(m_handle, step->argumentsSql)));
+                m_prepared.insert(step.get(),
+                    std::make_shared<SqliteStatementHandle>(prepareSql(m_handle, step->argumentsSql)));
             prepareSteps(step->body);
         }
     }
@@ -389,7 +380,7 @@ private:
         }
     }
 
-    QHash<const BlockStep*, std::shared_ptr<StatementPtr>> m_prepared;
+    QHash<const BlockStep*, std::shared_ptr<SqliteStatementHandle>> m_prepared;
     bool m_ownTransaction = false;
 };
 

@@ -1,5 +1,7 @@
 #include "erpdb/sqlite_errors.h"
 
+#include "erpdb/sqlite_statement.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -23,12 +25,12 @@ QString quotedParts(const QString& name)
 // names a constraint: SCHEMA.NAME.
 QString uniqueConstraintName(sqlite3* handle, const QString& columns)
 {
-    sqlite3_stmt* statement = nullptr;
     const char* sql = "SELECT m.name, m.tbl_name, group_concat(m.tbl_name || '.' || i.name, ', ') "
                       "FROM sqlite_master m, pragma_index_info(m.name) i "
                       "WHERE m.type = 'index' GROUP BY m.name";
     QString found;
-    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) == SQLITE_OK) {
+    if (const SqliteStatementHandle prepared = prepareSqlite(handle, sql)) {
+        sqlite3_stmt* statement = prepared.get();
         while (sqlite3_step(statement) == SQLITE_ROW) {
             const QString listed
                 = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 2)));
@@ -47,7 +49,6 @@ QString uniqueConstraintName(sqlite3* handle, const QString& columns)
             break;
         }
     }
-    sqlite3_finalize(statement);
     if (found.isEmpty())
         found = columns.section(u',', 0, 0).toUpper();
     return found;

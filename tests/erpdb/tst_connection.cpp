@@ -1,7 +1,7 @@
 #include "erpdb_fixture.h"
 
 #include "erpdb/handle_state.h"
-#include "erpdb/transaction.h"
+#include "erpdb/schema_sqlite.h"
 
 using namespace erpdbtest;
 
@@ -134,12 +134,12 @@ private slots:
         MemoryDatabase db;
         db.run(QStringLiteral("create table t(a number)"));
         {
-            erpdb::Transaction transaction(*db.connection);
+            erpdb::schema::SqliteTransaction transaction(db.handle());
             db.run(QStringLiteral("insert into t values (1)"));
         }
         QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from t"))), QStringLiteral("0"));
         {
-            erpdb::Transaction transaction(*db.connection);
+            erpdb::schema::SqliteTransaction transaction(db.handle());
             db.run(QStringLiteral("insert into t values (1)"));
             transaction.commit();
         }

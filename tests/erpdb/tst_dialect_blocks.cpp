@@ -1,6 +1,6 @@
 #include "erpdb_fixture.h"
 
-#include "erpdb/transaction.h"
+#include "erpdb/schema_sqlite.h"
 
 using namespace erpdbtest;
 
@@ -69,7 +69,7 @@ private slots:
     {
         MemoryDatabase db;
         createBands(db);
-        erpdb::Transaction transaction(*db.connection);
+        erpdb::schema::SqliteTransaction transaction(db.handle());
         db.run(QStringLiteral("insert into kelvo_pec.param_reporting_materiaprima values ('Outra', 1, 2)"));
         auto block = db.connection->prepare(QStringLiteral(
             "BEGIN DELETE kelvo_pec.param_reporting_materiaprima; KELVO.PKG_KELVO.SET_EMPRESA('x'); END;"));

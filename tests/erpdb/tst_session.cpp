@@ -1,7 +1,7 @@
 #include "erpdb_fixture.h"
 
 #include "erpdb/date_time.h"
-#include "erpdb/transaction.h"
+#include "erpdb/schema_sqlite.h"
 
 using namespace erpdbtest;
 
@@ -129,9 +129,9 @@ private slots:
         erpdb::setRolePassword(db.handle(), QStringLiteral("KELVO_USER"), QStringLiteral("ROLE2024"), 1);
         db.run(QStringLiteral("create table t(n number primary key)"));
         db.run(QStringLiteral("insert into t values (1)"));
-        std::optional<erpdb::Transaction> transaction;
+        std::optional<erpdb::schema::SqliteTransaction> transaction;
         if (inTransaction)
-            transaction.emplace(*db.connection);
+            transaction.emplace(db.handle());
         if (path == RollbackPath::ToSavepoint)
             db.run(QStringLiteral("SAVEPOINT antes"));
         db.run(QStringLiteral("insert into t values (2)"));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace erpdb {
+
+struct SqliteFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+
+// A prepared SQLite statement, finalized when its owner goes. Every layer that talks to SQLite
+// directly holds its statements in this one type.
+using SqliteStatementHandle = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;
+
+// Prepares the first statement of SQL (BYTES long, or up to its NUL when negative); null when
+// SQLite refuses it, with the reason in sqlite3_errmsg(handle).
+SqliteStatementHandle prepareSqlite(sqlite3* handle, const char* sql, int bytes = -1, unsigned flags = 0);
+// The same, raising the refusal in the server's words.
+SqliteStatementHandle prepareSqliteOrRaise(sqlite3* handle, const char* sql, int bytes = -1);
+
+} // namespace erpdb
