@@ -500,7 +500,7 @@ void truncFunction(sqlite3_context* context, int count, sqlite3_value** values)
             start = QDate(date.year(), 1, 1);
         else if (unit != u"DD" && unit != u"DDD" && unit != u"J")
             throw ServerError(1898, QStringLiteral("too many precision specifiers"));
-        sqlite3_result_double(context, toDayNumber(QDateTime(start, QTime(0, 0))));
+        sqlite3_result_double(context, toDayNumber(start));
         return;
     }
     const int digits = count > 1 ? wholeArgument(values[1]) : 0;
@@ -550,7 +550,7 @@ void addMonthsFunction(sqlite3_context* context, int, sqlite3_value** values)
     // The last day of a month moves to the last day of the other month.
     if (date.day() == date.daysInMonth())
         moved = QDate(moved.year(), moved.month(), moved.daysInMonth());
-    sqlite3_result_double(context, toDayNumber(QDateTime(moved, value.time())));
+    sqlite3_result_double(context, toDayNumber(moved, value.time()));
 }
 
 void lastDayFunction(sqlite3_context* context, int, sqlite3_value** values)
@@ -561,7 +561,7 @@ void lastDayFunction(sqlite3_context* context, int, sqlite3_value** values)
     const QDateTime value = fromDayNumber(*day);
     const QDate date = value.date();
     sqlite3_result_double(
-        context, toDayNumber(QDateTime(QDate(date.year(), date.month(), date.daysInMonth()), value.time())));
+        context, toDayNumber(QDate(date.year(), date.month(), date.daysInMonth()), value.time()));
 }
 
 void routineFunction(sqlite3_context* context, int count, sqlite3_value** values)
