@@ -142,6 +142,7 @@ Item operandItem(const QString& text, const QString& heading)
 }
 
 ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end);
+ColumnType operandType(const std::vector<Item>& items, size_t at, bool forward);
 
 // A text literal where the server expects a date is read in the session's date format
 // (ORA-01861 when it does not match), where it expects a number as a number (ORA-01722).
@@ -313,6 +314,7 @@ public:
 
 private:
     std::vector<Item> readItems(int begin, int end);
+    QString inList(const std::vector<Item>& before, int begin, int end);
     Item readChainItem(const Chain& chain, int begin);
     Item readCall(const Chain& chain, int begin, int& next);
 
@@ -559,8 +561,7 @@ std::vector<Item> Context::readItems(int begin, int end)
         const QString& symbol = token.text;
         if (symbol == u"(") {
             const int close = closing(i);
-            items.push_back(
-                operandItem(u'(' + renderLevel(i + 1, close, nullptr) + u')', sourceText(i, close + 1)));
+            items.push_back(operandItem(u'(' + inList(items, i + 1, close) + u')', sourceText(i, close + 1)));
             i = close + 1;
             continue;
         }
@@ -594,6 +595,31 @@ std::vector<Item> Context::readItems(int begin, int end)
         ++i;
     }
     return items;
+}
+
+// The inside of a parenthesis. After IN, a list of literals is read in the type of what it is
+// compared with, as a comparison reads one literal.
+QString Context::inList(const std::vector<Item>& before, int begin, int end)
+{
+    size_t operand = before.size();
+    if (operand >= 2 && before.back().isKeyword(u"IN"))
+        operand -= before[operand - 2].isKeyword(u"NOT") && operand >= 3 ? 3 : 2;
+    const ColumnType type
+        = operand < before.size() ? operandType(before, operand, false) : ColumnType::Unknown;
+    if (type == ColumnType::Unknown)
+        return renderLevel(begin, end, nullptr);
+    std::vector<Item> values = readItems(begin, end);
+    const bool literals = std::all_of(values.begin(), values.end(), [](const Item& item) {
+        return (item.type == Item::Type::Operand && !item.star) || item.type == Item::Type::Comma;
+    });
+    if (!literals)
+        return renderLevel(begin, end, nullptr);
+    QString text;
+    for (Item& value : values) {
+        convertLiteral(value, type);
+        text += value.type == Item::Type::Comma ? QStringLiteral(", ") : value.text;
+    }
+    return text;
 }
 
 // Oracle's || treats null as empty text and binds like + and -, looser than * and /; its
@@ -720,6 +746,26 @@ private:
 // A text literal compared with a date is read in the session's date format (ORA-01861 when it
 // does not match), one compared with a number is read as a number (ORA-01722), as the server
 // converts them; SQLite would compare a day count with text and find nothing.
+// The type of the arithmetic expression that ends just before END (or starts at BEGIN when
+// FORWARD): a date column plus days is a date, as for a select item.
+ColumnType operandType(const std::vector<Item>& items, size_t at, bool forward)
+{
+    auto partOfExpression = [&](size_t i) {
+        return items[i].type == Item::Type::Operand
+            || (items[i].type == Item::Type::Operator && !items[i].isOperator(u"||"));
+    };
+    size_t begin = at;
+    size_t end = at + 1;
+    if (forward) {
+        while (end < items.size() && partOfExpression(end))
+            ++end;
+    } else {
+        while (begin > 0 && partOfExpression(begin - 1))
+            --begin;
+    }
+    return end == begin + 1 ? items[begin].valueType() : expressionHint(items, begin, end);
+}
+
 void convertComparedLiterals(std::vector<Item>& items)
 {
     static const QSet<QString> comparisons
@@ -727,11 +773,12 @@ void convertComparedLiterals(std::vector<Item>& items)
               QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=") };
     for (size_t i = 1; i + 1 < items.size(); ++i) {
         if (items[i].type == Item::Type::Other && comparisons.contains(items[i].text)) {
-            convertLiteral(items[i + 1], items[i - 1].valueType());
-            convertLiteral(items[i - 1], items[i + 1].valueType());
+            convertLiteral(items[i + 1], operandType(items, i - 1, false));
+            convertLiteral(items[i - 1], operandType(items, i + 1, true));
         } else if (items[i].isKeyword(u"BETWEEN") && i + 3 < items.size() && items[i + 2].isKeyword(u"AND")) {
-            convertLiteral(items[i + 1], items[i - 1].valueType());
-            convertLiteral(items[i + 3], items[i - 1].valueType());
+            const ColumnType type = operandType(items, i - 1, false);
+            convertLiteral(items[i + 1], type);
+            convertLiteral(items[i + 3], type);
         }
     }
 }

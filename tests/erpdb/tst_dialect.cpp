@@ -406,6 +406,16 @@ private slots:
         QTest::newRow("text compared with a number column") << QStringLiteral(
             "select count(*) from kelvo_pec.ordem_compra_gado where id_ordem_compra_gado = '7'")
                                                             << QStringLiteral("1");
+        QTest::newRow("text compared with a date plus days") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado where data_abate + 1 = '06/03/2024'")
+                                                             << QStringLiteral("1");
+        QTest::newRow("texts in an IN list of a date column")
+            << QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado "
+                              "where data_abate in ('01/01/2000', '05/03/2024')")
+            << QStringLiteral("1");
+        QTest::newRow("texts in a NOT IN list of a date column") << QStringLiteral(
+            "select count(*) from kelvo_pec.ordem_compra_gado "
+            "where data_abate not in ('01/01/2000')") << QStringLiteral("1");
         QTest::newRow("to_char of a date without a format")
             << QStringLiteral("select to_char(data_abate) from kelvo_pec.ordem_compra_gado")
             << QStringLiteral("05/03/2024");
@@ -451,6 +461,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("text that is no date compared with a date column")
             << QStringLiteral("select count(*) from kelvo_pec.ordem_compra_gado where data_abate >= 'ontem'")
+            << 1861 << QStringLiteral("literal does not match format string");
+        QTest::newRow("text that is no date in an IN list of a date column")
+            << QStringLiteral(
+                   "select count(*) from kelvo_pec.ordem_compra_gado where data_abate in ('ontem')")
             << 1861 << QStringLiteral("literal does not match format string");
         QTest::newRow("word compared with a number column") << QStringLiteral(
             "select count(*) from kelvo_pec.ordem_compra_gado where id_ordem_compra_gado = 'sete'")
