@@ -415,7 +415,7 @@ private slots:
             << QStringLiteral("1");
         QTest::newRow("texts in a NOT IN list of a date column") << QStringLiteral(
             "select count(*) from kelvo_pec.ordem_compra_gado "
-            "where data_abate not in ('01/01/2000')") << QStringLiteral("1");
+            "where data_abate not in ('05/03/2024')") << QStringLiteral("0");
         QTest::newRow("to_char of a date without a format")
             << QStringLiteral("select to_char(data_abate) from kelvo_pec.ordem_compra_gado")
             << QStringLiteral("05/03/2024");
