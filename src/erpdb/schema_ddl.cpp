@@ -360,42 +360,36 @@ SELECT SEQUENCIAL_NOTA_ENTRADA, NUMERO_NOTA_ENTRADA, CODIGO_EMPRESA, CODIGO_FORN
        QTDE_NOTA, PESO_NOTA, QTDE_RECEPCAO, PESO_RECEPCAO, VALOR_UNITARIO, VALOR_TOTAL, PRAZO_MEDIO
   FROM "KELVO_PEC.V_RELACAO_MATPRIMA_ANALITICO")";
 
-// Triggers that hold every write to a table to its declared types, as the server does: text
+// Constraints that hold every write to a table to its declared types, as the server does: text
 // longer than its VARCHAR2 raises ORA-12899 (lengths in characters), text that is no number in
-// a NUMBER raises ORA-01722 (SQLite's numeric affinity leaves such text as text). They use
-// SQLite's own RAISE only, so that any handle may write, with or without the dialect.
-std::vector<std::string> typeCheckTriggers(const std::string& createTable)
+// a NUMBER raises ORA-01722 (SQLite's numeric affinity leaves such text as text). Each is named
+// after the server's error, which the error translation reads back; they need nothing but
+// SQLite, so that any handle may write.
+std::string withTypeChecks(const std::string& createTable)
 {
     static const std::regex tableName(R"re(^CREATE TABLE "(\w+)\.(\w+)")re");
     static const std::regex column(R"re(\n\s*(\w+) (VARCHAR2\((\d+)\)|NUMBER))re");
     std::smatch table;
     if (!std::regex_search(createTable, table, tableName))
-        return {};
+        return createTable;
     const std::string owner = table[1];
     const std::string name = table[2];
     std::string checks;
     for (auto found = std::sregex_iterator(createTable.begin(), createTable.end(), column);
          found != std::sregex_iterator(); ++found) {
         const std::string columnName = (*found)[1];
-        const std::string value = "NEW." + columnName;
         if ((*found)[3].matched) {
             const std::string maximum = (*found)[3];
-            checks += " SELECT RAISE(ABORT, 'ORA-12899: value too large for column \"" + owner + "\".\""
-                + name + "\".\"" + columnName + "\" (maximum: " + maximum + ")') WHERE length(" + value
-                + ") > " + maximum + ";";
+            checks += ",\n        CONSTRAINT \"ORA-12899: value too large for column \"\"" + owner
+                + "\"\".\"\"" + name + "\"\".\"\"" + columnName + "\"\" (maximum: " + maximum
+                + ")\" CHECK (length(" + columnName + ") <= " + maximum + ")";
         } else {
-            checks
-                += " SELECT RAISE(ABORT, 'ORA-01722: invalid number') WHERE typeof(" + value + ") = 'text';";
+            checks += ",\n        CONSTRAINT \"ORA-01722: invalid number\" CHECK (typeof(" + columnName
+                + ") <> 'text')";
         }
     }
-    if (checks.empty())
-        return {};
-    std::vector<std::string> triggers;
-    for (const std::string event : { "INSERT", "UPDATE" }) {
-        triggers.push_back("CREATE TRIGGER \"" + owner + "." + name + "_TYPES_" + event + "\" BEFORE " + event
-            + " ON \"" + owner + "." + name + "\" BEGIN" + checks + " END");
-    }
-    return triggers;
+    const size_t end = createTable.rfind(')');
+    return createTable.substr(0, end) + checks + createTable.substr(end);
 }
 
 // Column names by declared type; a name declared with two types in different tables is in
@@ -446,11 +440,9 @@ const std::set<std::string>& declaredNumberColumns()
 
 std::vector<std::string> erpSchemaStatements()
 {
-    std::vector<std::string> statements(std::begin(tables), std::end(tables));
-    for (const char* const table : tables) {
-        for (std::string& trigger : typeCheckTriggers(table))
-            statements.push_back(std::move(trigger));
-    }
+    std::vector<std::string> statements;
+    for (const char* const table : tables)
+        statements.push_back(withTypeChecks(table));
     statements.emplace_back(termView);
     statements.push_back(slaughterView());
     statements.emplace_back(rawMaterialAnalyticView);

@@ -98,8 +98,10 @@ ServerError serverErrorFor(sqlite3* handle)
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     const int code = sqlite3_extended_errcode(handle);
 
-    static const QRegularExpression own(
-        QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
+    // The server's own functions raise its errors as they are; the schema's type checks are
+    // constraints named after the error they raise.
+    static const QRegularExpression own(QStringLiteral("^(?:CHECK constraint failed: )?ORA-(\\d{5}): (.*)$"),
+        QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch match = own.match(message); match.hasMatch())
         return ServerError(match.captured(1).toInt(), match.captured(2));
 
