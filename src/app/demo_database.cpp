@@ -1,9 +1,9 @@
 #include "app/demo_database.h"
 
 #include "app/command_line.h"
-#include "app/erp_database_file.h"
 #include "db/deployment_settings.h"
 #include "db/error.h"
+#include "erpdb/erp_database_file.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/server_error.h"
 
@@ -40,7 +40,7 @@ QString deploymentDatabase(Console& console)
 {
     const db::DeploymentSettings settings = db::DeploymentSettings::load();
     if (!settings.serverName.isEmpty() && QFileInfo::exists(settings.serverName)) {
-        if (const auto reason = whyNotAnErpDatabase(settings.serverName)) {
+        if (const auto reason = erpdb::whyNotAnErpDatabase(settings.serverName)) {
             console.err << QStringLiteral("materia-prima: %1 is not an ERP database: %2\n")
                                .arg(settings.serverName, *reason);
             return {};

@@ -1,13 +1,13 @@
 #include "app/sql_command.h"
 
 #include "app/command_line.h"
-#include "app/erp_database_file.h"
 #include "app/option_reader.h"
 #include "app/password_prompt.h"
 #include "app/sql_script.h"
 #include "db/deployment_settings.h"
 #include "db/value_text.h"
 #include "erpdb/connection.h"
+#include "erpdb/erp_database_file.h"
 #include "erpdb/server_error.h"
 #include "erpdb/statement.h"
 
@@ -107,7 +107,7 @@ int runSqlCommand(const QStringList& arguments, Console& console)
         console.err << QStringLiteral("materia-prima sql: no database file %1\n").arg(*file);
         return Refused;
     }
-    if (const auto reason = whyNotAnErpDatabase(*file)) {
+    if (const auto reason = erpdb::whyNotAnErpDatabase(*file)) {
         console.err
             << QStringLiteral("materia-prima sql: %1 is not an ERP database: %2\n").arg(*file, *reason);
         return Refused;

@@ -1,4 +1,4 @@
-#include "app/erp_database_file.h"
+#include "erpdb/erp_database_file.h"
 
 #include "erpdb/sqlite_statement.h"
 
@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace app {
+namespace erpdb {
 
 namespace {
 
@@ -31,7 +31,7 @@ std::optional<QString> whyNotAnErpDatabase(const QString& file)
         return QString::fromUtf8(sqlite3_errmsg(raw));
     // The server's user catalogue and the tables of the ERP's schemas, stored under their
     // qualified names.
-    const erpdb::SqliteStatementHandle statement = erpdb::prepareSqlite(handle.get(),
+    const SqliteStatementHandle statement = prepareSqlite(handle.get(),
         "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'erp_user')"
         " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name LIKE 'KELVO%.%')");
     if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW)
@@ -41,4 +41,4 @@ std::optional<QString> whyNotAnErpDatabase(const QString& file)
     return std::nullopt;
 }
 
-} // namespace app
+} // namespace erpdb
