@@ -372,21 +372,12 @@ std::string withTypeChecks(const std::string& createTable)
     std::smatch table;
     if (!std::regex_search(createTable, table, tableName))
         return createTable;
-    const std::string owner = table[1];
-    const std::string name = table[2];
+    const std::string quotedTable = "\"" + table[1].str() + "\".\"" + table[2].str() + "\"";
     std::string checks;
     for (auto found = std::sregex_iterator(createTable.begin(), createTable.end(), column);
          found != std::sregex_iterator(); ++found) {
-        const std::string columnName = (*found)[1];
-        if ((*found)[3].matched) {
-            const std::string maximum = (*found)[3];
-            checks += ",\n        CONSTRAINT \"ORA-12899: value too large for column \"\"" + owner
-                + "\"\".\"\"" + name + "\"\".\"\"" + columnName + "\"\" (maximum: " + maximum
-                + ")\" CHECK (length(" + columnName + ") <= " + maximum + ")";
-        } else {
-            checks += ",\n        CONSTRAINT \"ORA-01722: invalid number\" CHECK (typeof(" + columnName
-                + ") <> 'text')";
-        }
+        const int maximum = (*found)[3].matched ? std::stoi((*found)[3]) : 0;
+        checks += ",\n        " + typeCheckConstraint(quotedTable, (*found)[1], maximum);
     }
     const size_t end = createTable.rfind(')');
     return createTable.substr(0, end) + checks + createTable.substr(end);
@@ -448,6 +439,23 @@ std::vector<std::string> erpSchemaStatements()
     statements.emplace_back(rawMaterialAnalyticView);
     statements.emplace_back(rawMaterialView);
     return statements;
+}
+
+std::string typeCheckConstraint(const std::string& quotedTable, const std::string& column, int maximumLength)
+{
+    const auto quoted = [](const std::string& name) {
+        std::string out = "\"";
+        for (const char c : name)
+            out += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return out + '"';
+    };
+    if (maximumLength <= 0)
+        return "CONSTRAINT \"ORA-01722: invalid number\" CHECK (typeof(" + quoted(column) + ") <> 'text')";
+    const std::string maximum = std::to_string(maximumLength);
+    return "CONSTRAINT "
+        + quoted("ORA-12899: value too large for column " + quotedTable + "." + quoted(column)
+            + " (maximum: " + maximum + ")")
+        + " CHECK (length(" + quoted(column) + ") <= " + maximum + ")";
 }
 
 } // namespace erpdb::schema

@@ -33,4 +33,10 @@ const std::set<std::string>& declaredNumberColumns();
 // order. The triggers hold writes to the declared column types.
 std::vector<std::string> erpSchemaStatements();
 
+// The constraint that holds COLUMN to its declared type, named after the error the server raises
+// when a value does not fit: at most MAXIMUMLENGTH characters for a VARCHAR2 (ORA-12899), or a
+// number for a NUMBER when MAXIMUMLENGTH is 0 (ORA-01722). QUOTEDTABLE names the table as the
+// server's message does: "KELVO_MAT"."ESTADO".
+std::string typeCheckConstraint(const std::string& quotedTable, const std::string& column, int maximumLength);
+
 } // namespace erpdb::schema

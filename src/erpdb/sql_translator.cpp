@@ -1062,6 +1062,69 @@ private:
     Context& m_context;
 };
 
+// CREATE TABLE name (column type, ...): the constraints that hold its VARCHAR2 and NUMBER columns
+// to their declared types, as ", CONSTRAINT ..." to put before the closing parenthesis; empty for
+// any other statement.
+QString typeChecksOfTable(const std::vector<SqlToken>& tokens)
+{
+    if (tokens.size() < 5 || !tokens[0].isWord(u"CREATE") || !tokens[1].isWord(u"TABLE")
+        || !tokens.back().isSymbol(u")"))
+        return {};
+    auto name
+        = [](const SqlToken& token) { return token.kind == TokenKind::Quoted ? token.text : token.upper; };
+    auto isName = [](const SqlToken& token) {
+        return token.kind == TokenKind::Word || token.kind == TokenKind::Quoted;
+    };
+    size_t open = 2;
+    QStringList table;
+    while (open < tokens.size() && isName(tokens[open])) {
+        table << quoteIdentifier(name(tokens[open]));
+        if (!(open + 1 < tokens.size() && tokens[open + 1].isSymbol(u".")))
+            break;
+        open += 2;
+    }
+    ++open;
+    if (open >= tokens.size() || !tokens[open].isSymbol(u"("))
+        return {};
+    static const QSet<QString> texts = { QStringLiteral("VARCHAR2"), QStringLiteral("VARCHAR"),
+        QStringLiteral("NVARCHAR2"), QStringLiteral("CHAR"), QStringLiteral("NCHAR") };
+    static const QSet<QString> numbers = { QStringLiteral("NUMBER"), QStringLiteral("INTEGER"),
+        QStringLiteral("INT"), QStringLiteral("SMALLINT"), QStringLiteral("FLOAT"), QStringLiteral("DECIMAL"),
+        QStringLiteral("NUMERIC") };
+    static const QSet<QString> tableConstraints = { QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"),
+        QStringLiteral("UNIQUE"), QStringLiteral("CHECK"), QStringLiteral("FOREIGN") };
+    const std::string quotedTable = table.join(u'.').toStdString();
+    QString checks;
+    int depth = 0;
+    bool elementStart = true;
+    for (size_t i = open + 1; i + 1 < tokens.size(); ++i) {
+        const SqlToken& token = tokens[i];
+        const bool starts = elementStart && depth == 0;
+        elementStart = false;
+        if (token.isSymbol(u"("))
+            ++depth;
+        else if (token.isSymbol(u")"))
+            --depth;
+        else if (token.isSymbol(u",") && depth == 0)
+            elementStart = true;
+        if (!starts || !isName(token) || tableConstraints.contains(token.upper) || i + 1 >= tokens.size()
+            || tokens[i + 1].kind != TokenKind::Word)
+            continue;
+        const QString& type = tokens[i + 1].upper;
+        int maximum = -1;
+        if (numbers.contains(type))
+            maximum = 0;
+        else if (texts.contains(type) && i + 3 < tokens.size() && tokens[i + 2].isSymbol(u"(")
+            && tokens[i + 3].kind == TokenKind::Number)
+            maximum = tokens[i + 3].text.toInt();
+        if (maximum >= 0)
+            checks += QStringLiteral(", ")
+                + QString::fromStdString(
+                    schema::typeCheckConstraint(quotedTable, name(token).toStdString(), maximum));
+    }
+    return depth == 0 ? checks : QString();
+}
+
 } // namespace
 
 SqlTranslator::SqlTranslator(QSet<QString> schemas)
@@ -1164,8 +1227,11 @@ Translation SqlTranslator::translate(const QString& sql) const
         return translation;
     }
     translation.changesSchema = first.isWord(u"CREATE") || first.isWord(u"DROP") || first.isWord(u"ALTER");
+    const QString typeChecks = typeChecksOfTable(tokens);
     Context context(m_schemas, std::move(tokens));
     translation.sql.sql = context.renderLevel(0, context.size(), &translation.sql);
+    if (!typeChecks.isEmpty())
+        translation.sql.sql.insert(translation.sql.sql.lastIndexOf(u')'), typeChecks);
     context.takeSlots(translation);
     return translation;
 }

@@ -370,6 +370,11 @@ private slots:
         QTest::newRow("update of a number column to a word")
             << QStringLiteral("update kelvo_fin.cidade set codigo_ibge = 'x'") << 1722
             << QStringLiteral("invalid number");
+        QTest::newRow("text longer than a column of a table created through SQL")
+            << QStringLiteral("insert into kelvo_ven.nota values ('ABCD', 1)") << 12899
+            << QStringLiteral("value too large for column \"KELVO_VEN\".\"NOTA\".\"SERIE\" (maximum: 3)");
+        QTest::newRow("word in a number column of a table created through SQL") << QStringLiteral(
+            "update kelvo_ven.nota set numero = 'um'") << 1722 << QStringLiteral("invalid number");
     }
 
     void shouldHoldWritesToTheDeclaredTypes()
@@ -379,7 +384,9 @@ private slots:
         QFETCH(QString, message);
         MemoryDatabase db;
         erpdb::createErpSchema(db.handle());
+        db.run(QStringLiteral("create table kelvo_ven.nota (serie varchar2(3), numero number(6) not null)"));
         // Lengths count characters, and numbers written as text are numbers.
+        QVERIFY_SERVER(db.run(QStringLiteral("insert into kelvo_ven.nota values ('SÃO', '12')")));
         QVERIFY_SERVER(db.run(
             QStringLiteral("insert into kelvo_mat.estado (uf, descricao) values ('SÃ', 'São Paulo')")));
         QVERIFY_SERVER(db.run(
