@@ -441,27 +441,27 @@ void Calculation::reset()
 {
     m_sum = 0;
     m_extreme = 0;
-    m_count = 0;
+    m_rows = 0;
+    m_numbers = 0;
 }
 
 void Calculation::accumulate(const Record& record)
 {
-    if (m_slot < 0) {
-        ++m_count; // a count of rows
+    ++m_rows;
+    if (m_slot < 0)
         return;
-    }
     bool ok = false;
     const double number = numberOf(record.value(m_slot), &ok);
     if (!ok)
         return;
-    if (m_count == 0)
+    if (m_numbers == 0)
         m_extreme = number;
     else if (m_function == Function::Minimum)
         m_extreme = std::min(m_extreme, number);
     else if (m_function == Function::Maximum)
         m_extreme = std::max(m_extreme, number);
     m_sum += number;
-    ++m_count;
+    ++m_numbers;
 }
 
 double Calculation::value() const
@@ -470,9 +470,9 @@ double Calculation::value() const
     case Function::Sum:
         return m_sum;
     case Function::Count:
-        return double(m_count);
+        return double(m_rows);
     case Function::Mean:
-        return m_count == 0 ? 0.0 : m_sum / double(m_count);
+        return m_rows == 0 ? 0.0 : m_sum / double(m_rows);
     case Function::Minimum:
     case Function::Maximum:
         return m_extreme;

@@ -260,6 +260,10 @@ private:
 // its groups.
 class Calculation : public Element {
 public:
+    // Count counts the rows, whatever the field holds. Mean is the sum of the numbers over the
+    // count of rows: a row whose field is null or not a number counts as a row of zero, so that
+    // a mean column averages over every row shown. Sum, Minimum and Maximum take the numbers and
+    // skip the rest.
     enum class Function { Sum, Count, Mean, Minimum, Maximum };
     Calculation(const QRectF& box, const QString& field, Function function, const TextStyle& style = {},
         const QString& displayFormat = {});
@@ -285,7 +289,8 @@ private:
     int m_slot = -1;
     double m_sum = 0;
     double m_extreme = 0;
-    qint64 m_count = 0;
+    qint64 m_rows = 0;
+    qint64 m_numbers = 0;
 };
 
 // A box of elements that stretches with its content, optionally framed.

@@ -73,6 +73,8 @@ private slots:
     void shouldPrintFieldsInTheirBoxes();
     void shouldBreakGroupsWithFootersAndResetTotals();
     void shouldSuppressRepeatedValuesRestartingPerGroup();
+    void shouldAggregateOverEveryRow_data();
+    void shouldAggregateOverEveryRow();
     void shouldMoveAKeptTogetherGroupToTheNextPage();
     void shouldRepeatGroupCaptionAfterPageBreak();
     void shouldNotLeaveAGroupHeaderAtThePageBottom();
@@ -205,6 +207,42 @@ void tst_report_engine::shouldSuppressRepeatedValuesRestartingPerGroup()
     QCOMPARE(pdf.pageText(0),
         QStringLiteral(
             "Norte item1 item2 fim Norte item1 item2 fim Sul item1 item2 fim Sul item1 item2 fim"));
+}
+
+void tst_report_engine::shouldAggregateOverEveryRow_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Calculation::Function>("function");
+    QTest::addColumn<QString>("expected");
+    const QString name = QStringLiteral("NAME");
+    const QString value = QStringLiteral("VALUE");
+    QTest::newRow("count of a text field") << name << Calculation::Function::Count << QStringLiteral("3,00");
+    QTest::newRow("count of a field with a null")
+        << value << Calculation::Function::Count << QStringLiteral("3,00");
+    QTest::newRow("mean counts a null as a row")
+        << value << Calculation::Function::Mean << QStringLiteral("10,00");
+    QTest::newRow("sum skips the null") << value << Calculation::Function::Sum << QStringLiteral("30,00");
+    QTest::newRow("minimum skips the null")
+        << value << Calculation::Function::Minimum << QStringLiteral("10,00");
+}
+
+void tst_report_engine::shouldAggregateOverEveryRow()
+{
+    QFETCH(QString, field);
+    QFETCH(Calculation::Function, function);
+    QFETCH(QString, expected);
+    MemoryPipeline data({ QStringLiteral("NAME"), QStringLiteral("VALUE") });
+    data.appendRow({ QStringLiteral("um"), 10 });
+    data.appendRow({ QStringLiteral("dois"), QVariant() });
+    data.appendRow({ QStringLiteral("tres"), 20 });
+    Report report(&data);
+    report.summary().setHeight(5);
+    report.summary().add<Calculation>(
+        QRectF(0, 0, 30, 4), field, function, style(8), QStringLiteral("#,0.00;-#,0.00"));
+
+    const PdfText pdf = print(report);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    QCOMPARE(pdf.pageText(0), expected);
 }
 
 void tst_report_engine::shouldMoveAKeptTogetherGroupToTheNextPage()
