@@ -99,18 +99,18 @@ Record::Record(const FieldSlots* fieldSlots, DataPipeline* pipeline)
 void Record::read()
 {
     const int count = m_slots ? m_slots->count() : 0;
-    if (int(m_fieldIndexes.size()) != count) {
+    if (!m_resolved || int(m_fieldIndexes.size()) != count) {
+        m_resolved = true;
         // Slots are added while the design is prepared; resolve them against the pipeline once.
         m_fieldIndexes.resize(std::size_t(count));
         for (int slot = 0; slot < count; ++slot)
             m_fieldIndexes[std::size_t(slot)] = m_pipeline ? m_pipeline->fieldIndex(m_slots->name(slot)) : -1;
-        m_values.resize(std::size_t(count));
+        m_values.resize(m_pipeline ? std::size_t(m_pipeline->fieldNames().size()) : 0);
     }
+    // Every field, not only the slotted ones: a handler may read any of them.
     const bool atEnd = !m_pipeline || m_pipeline->eof();
-    for (int slot = 0; slot < count; ++slot) {
-        const int field = m_fieldIndexes[std::size_t(slot)];
-        m_values[std::size_t(slot)] = atEnd || field < 0 ? QVariant() : m_pipeline->value(field);
-    }
+    for (std::size_t field = 0; field < m_values.size(); ++field)
+        m_values[field] = atEnd ? QVariant() : m_pipeline->value(int(field));
 }
 
 void Record::clear()
@@ -122,19 +122,19 @@ void Record::clear()
 const QVariant& Record::value(int slot) const
 {
     static const QVariant null;
-    if (slot < 0 || std::size_t(slot) >= m_values.size())
+    if (slot < 0 || std::size_t(slot) >= m_fieldIndexes.size())
         return null;
-    return m_values[std::size_t(slot)];
+    const int field = m_fieldIndexes[std::size_t(slot)];
+    return field < 0 ? null : m_values[std::size_t(field)];
 }
 
 QVariant Record::value(const QString& name) const
 {
     const int slot = m_slots ? m_slots->find(name) : -1;
-    if (slot >= 0 && std::size_t(slot) < m_values.size())
-        return m_values[std::size_t(slot)];
-    if (m_pipeline && !m_pipeline->eof())
-        return m_pipeline->value(name);
-    return {};
+    if (slot >= 0)
+        return value(slot);
+    const int field = m_pipeline ? m_pipeline->fieldIndex(name) : -1;
+    return field < 0 || std::size_t(field) >= m_values.size() ? QVariant() : m_values[std::size_t(field)];
 }
 
 } // namespace report

@@ -47,8 +47,8 @@ private:
     QHash<QString, int> m_slots; // keyed by the upper-case name
 };
 
-// The current record as the bands see it: the values of the slotted fields, copied when the
-// cursor reached the record, so group footers still read the last row of their group.
+// The current record as the bands see it: every field's value, copied when the cursor reached
+// the record, so that a group footer and its handlers still read the last row of their group.
 class Record {
 public:
     Record() = default;
@@ -58,15 +58,16 @@ public:
     void read();
     void clear();
     const QVariant& value(int slot) const;
-    // A field by name: from the copy when slotted, otherwise from the pipeline's current record.
+    // A field by name, slotted or not.
     QVariant value(const QString& name) const;
     DataPipeline* pipeline() const { return m_pipeline; }
 
 private:
     const FieldSlots* m_slots = nullptr;
     DataPipeline* m_pipeline = nullptr;
-    std::vector<int> m_fieldIndexes;
-    std::vector<QVariant> m_values;
+    std::vector<int> m_fieldIndexes; // the pipeline's field of each slot
+    std::vector<QVariant> m_values; // by the pipeline's field index
+    bool m_resolved = false;
 };
 
 // What every element and band of one generation shares.

@@ -75,6 +75,7 @@ private slots:
     void shouldSuppressRepeatedValuesRestartingPerGroup();
     void shouldAggregateOverEveryRow_data();
     void shouldAggregateOverEveryRow();
+    void shouldShowGroupBandsTheRowsOfTheirGroup();
     void shouldMoveAKeptTogetherGroupToTheNextPage();
     void shouldRepeatGroupCaptionAfterPageBreak();
     void shouldNotLeaveAGroupHeaderAtThePageBottom();
@@ -243,6 +244,32 @@ void tst_report_engine::shouldAggregateOverEveryRow()
     const PdfText pdf = print(report);
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     QCOMPARE(pdf.pageText(0), expected);
+}
+
+void tst_report_engine::shouldShowGroupBandsTheRowsOfTheirGroup()
+{
+    // NOTE is read only by the handlers, so no element asks for it
+    MemoryPipeline data({ QStringLiteral("KEY"), QStringLiteral("NOTE") });
+    data.appendRow({ QStringLiteral("A"), QStringLiteral("a1") });
+    data.appendRow({ QStringLiteral("A"), QStringLiteral("a2") });
+    data.appendRow({ QStringLiteral("B"), QStringLiteral("b1") });
+    data.appendRow({ QStringLiteral("B"), QStringLiteral("b2") });
+    Report report(&data);
+    Group& group = report.addGroup(QStringLiteral("KEY"));
+    group.header().setHeight(5);
+    auto* header = group.header().add<Label>(QRectF(0, 0, 40, 4), QString(), style(8));
+    group.header().setBeforePrint([header](const Record& record) {
+        header->setText(QStringLiteral("first-") + record.value(QStringLiteral("NOTE")).toString());
+    });
+    group.footer().setHeight(5);
+    auto* footer = group.footer().add<Label>(QRectF(0, 0, 40, 4), QString(), style(8));
+    footer->setBeforePrint([footer](const Record& record) {
+        footer->setText(QStringLiteral("last-") + record.value(QStringLiteral("NOTE")).toString());
+    });
+
+    const PdfText pdf = print(report);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    QCOMPARE(pdf.pageText(0), QStringLiteral("first-a1 last-a2 first-b1 last-b2"));
 }
 
 void tst_report_engine::shouldMoveAKeptTogetherGroupToTheNextPage()
