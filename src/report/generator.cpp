@@ -34,11 +34,14 @@ public:
         place(std::move(block));
     }
 
-    void beginKeepTogether() override
+    void beginKeepTogether(const Block& continuation) override
     {
-        if (keepDepth++ == 0)
-            kept.emplace(context.pageBodyHeight);
-        kept->beginKeepTogether();
+        if (keepDepth++ == 0) {
+            // The run fits when it fits on a new page, under the headers that page repeats.
+            kept.emplace(context.pageBodyHeight - runner->continuationHeaders().height);
+            keptContinuation = continuation;
+        }
+        kept->beginKeepTogether(continuation);
     }
 
     void endKeepTogether() override
@@ -49,14 +52,16 @@ public:
         if (--keepDepth == 0) {
             Block block = kept->take();
             kept.reset();
-            place(std::move(block));
+            place(std::move(block), keptContinuation);
+            keptContinuation = Block();
         }
     }
 
     void start();
-    void place(Block&& block);
+    // CONTINUATION: what the block repeats at the top of each page it continues on.
+    void place(Block&& block, const Block& continuation = {});
     void put(Block&& block, double y);
-    void openPage();
+    void openPage(const Block& continuation = {});
     void closePage();
     void emitPage(Page&& page);
     void finish();
@@ -84,6 +89,7 @@ public:
     std::size_t lastPageItems = 64;
     int keepDepth = 0;
     std::optional<BlockCollector> kept;
+    Block keptContinuation;
 };
 
 namespace {
@@ -146,7 +152,7 @@ void Generator::Private::put(Block&& block, double top)
     }
 }
 
-void Generator::Private::openPage()
+void Generator::Private::openPage(const Block& continuation)
 {
     const PageSetup& setup = report.pageSetup();
     page = Page();
@@ -163,6 +169,7 @@ void Generator::Private::openPage()
     y = setup.margins.top() + headerHeight;
     bodyBottom = footerTop;
     Block continued = runner->continuationHeaders();
+    continued.appendBelow(Block(continuation));
     const double continuedHeight = continued.height;
     put(std::move(continued), y);
     y += continuedHeight;
@@ -192,13 +199,14 @@ void Generator::Private::emitPage(Page&& finishedPage)
     emit q->pageGenerated(pages);
 }
 
-void Generator::Private::place(Block&& block)
+void Generator::Private::place(Block&& block, const Block& continuation)
 {
     if (block.isEmpty())
         return;
+    bool continued = false;
     for (;;) {
         if (!pageOpen)
-            openPage();
+            openPage(continued ? continuation : Block());
         const double available = bodyBottom - y;
         if (block.height <= available + 1e-6) {
             const double height = block.height;
@@ -214,6 +222,7 @@ void Generator::Private::place(Block&& block)
         if (at > 0) {
             put(block.takeTop(at), y);
             closePage();
+            continued = true;
             continue;
         }
         if (y > contentTop + 1e-6) {

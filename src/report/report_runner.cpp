@@ -22,7 +22,8 @@ void BlockCollector::add(Block&& block)
     m_block.appendBelow(std::move(block));
 }
 
-void BlockCollector::beginKeepTogether()
+// A run inside another block has no page of its own to start.
+void BlockCollector::beginKeepTogether(const Block&)
 {
     m_keepTogether.push_back({ m_block.height });
 }
@@ -112,9 +113,10 @@ void ReportRunner::openGroups(int fromLevel)
     }
     for (int level = fromLevel; level < m_report.groupCount(); ++level) {
         Group& group = m_report.group(level);
+        Block header = layout(group.header());
         if (group.keepTogether())
-            m_sink.beginKeepTogether();
-        holdHeader(layout(group.header()), level);
+            m_sink.beginKeepTogether(group.reprintHeaderOnEveryPage() ? header : Block());
+        holdHeader(std::move(header), level);
     }
 }
 

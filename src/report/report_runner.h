@@ -17,7 +17,8 @@ public:
     virtual ~BlockSink();
     virtual void add(Block&& block) = 0;
     // The blocks between these two calls should not be split over pages if they fit on one.
-    virtual void beginKeepTogether() { }
+    // CONTINUATION prints again at the top of each further page when they must split anyway.
+    virtual void beginKeepTogether(const Block& /*continuation*/) { }
     virtual void endKeepTogether() { }
 };
 
@@ -27,7 +28,7 @@ public:
     // MAXIMUM_HEIGHT: the most a page can hold; a kept-together run taller than that may split.
     explicit BlockCollector(double maximumHeight);
     void add(Block&& block) override;
-    void beginKeepTogether() override;
+    void beginKeepTogether(const Block& continuation) override;
     void endKeepTogether() override;
     Block take();
     bool isEmpty() const { return m_block.isEmpty(); }

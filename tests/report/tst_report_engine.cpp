@@ -77,6 +77,8 @@ private slots:
     void shouldAggregateOverEveryRow();
     void shouldShowGroupBandsTheRowsOfTheirGroup();
     void shouldMoveAKeptTogetherGroupToTheNextPage();
+    void shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheFooter_data();
+    void shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheFooter();
     void shouldRepeatGroupCaptionAfterPageBreak();
     void shouldNotLeaveAGroupHeaderAtThePageBottom();
     void shouldStretchMemoAndRegionAndShiftWhatFollows();
@@ -296,6 +298,62 @@ void tst_report_engine::shouldMoveAKeptTogetherGroupToTheNextPage()
         if (keep)
             QVERIFY(near(first.box.top(), 6.35));
         QCOMPARE(pdf.first(QStringLiteral("k3r10")).page, 1);
+    }
+}
+
+void tst_report_engine::shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheFooter_data()
+{
+    // The page body is 297 - 2 x 6.35 - 10 = 274.3 mm; group I2 takes 5 + 5 x rows
+    QTest::addColumn<bool>("outerGroup");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("taller than a page") << false << 70;
+    QTest::newRow("a page tall but not under the reprinted outer header") << true << 53;
+}
+
+void tst_report_engine::shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheFooter()
+{
+    QFETCH(bool, outerGroup);
+    QFETCH(int, rows);
+    MemoryPipeline data({ QStringLiteral("OUTER"), QStringLiteral("KEY"), QStringLiteral("ROW") });
+    for (int row = 1; row <= 3; ++row)
+        data.appendRow({ QStringLiteral("O"), QStringLiteral("I1"), QStringLiteral("I1r%1").arg(row) });
+    for (int row = 1; row <= rows; ++row)
+        data.appendRow({ QStringLiteral("O"), QStringLiteral("I2"), QStringLiteral("I2r%1").arg(row) });
+    Report report(&data);
+    report.pageFooter().setHeight(10);
+    report.pageFooter().add<Label>(QRectF(0, 2, 40, 4), QStringLiteral("rodape"), style(8));
+    if (outerGroup) {
+        Group& outer = report.addGroup(QStringLiteral("OUTER"));
+        outer.setReprintHeaderOnEveryPage(true);
+        outer.header().setHeight(30);
+        outer.header().add<Label>(QRectF(0, 1, 40, 4), QStringLiteral("externo"), style(8));
+    }
+    Group& group = report.addGroup(QStringLiteral("KEY"));
+    group.setKeepTogether(true);
+    group.setReprintHeaderOnEveryPage(true);
+    group.header().setHeight(5);
+    group.header().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("KEY"), style(8));
+    report.detail().setHeight(5);
+    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), style(8));
+
+    const PdfText pdf = print(report);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    const double footerTop = 297 - 6.35 - 10;
+    for (int row = 1; row <= rows; ++row) {
+        const auto found = pdf.find(QStringLiteral("I2r%1").arg(row));
+        QCOMPARE(found.size(), 1);
+        QVERIFY2(found[0].box.bottom() < footerTop, qPrintable(found[0].text));
+    }
+    const int firstPage = pdf.first(QStringLiteral("I2r1")).page;
+    const int lastPage = pdf.first(QStringLiteral("I2r%1").arg(rows)).page;
+    QVERIFY(lastPage > firstPage);
+    for (int page = firstPage; page <= lastPage; ++page) {
+        const auto header = pdf.first(QStringLiteral("I2"), page);
+        QVERIFY2(!header.text.isEmpty(), qPrintable(QStringLiteral("page %1").arg(page + 1)));
+        for (const auto& word : pdf.wordsOnPage(page)) {
+            if (word.text.startsWith(QStringLiteral("I2r")))
+                QVERIFY(word.box.top() > header.box.top());
+        }
     }
 }
 
