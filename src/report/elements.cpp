@@ -539,6 +539,8 @@ double SubReport::layout(LayoutContext& context, const QPointF& origin, Block& o
     Block content = collector.take();
     if (content.isEmpty())
         return 0;
+    for (const Block::Join& join : content.joins)
+        out.joins.push_back({ join.at + origin.y(), join.firstItem + out.items.size() });
     for (PageItem& item : content.items) {
         item.box.translate(origin);
         out.items.push_back(std::move(item));

@@ -9,14 +9,19 @@ namespace report {
 void Block::appendBelow(Block&& other)
 {
     const double offset = height;
-    if (offset > 0 && (!other.items.empty() || other.height > 0))
+    const std::size_t firstItem = items.size();
+    if (offset > 0 && (!other.items.empty() || other.height > 0)) {
         breakPoints.push_back(offset);
+        joins.push_back({ offset, firstItem });
+    }
     for (PageItem& item : other.items) {
         item.box.translate(0, offset);
         items.push_back(std::move(item));
     }
     for (double point : other.breakPoints)
         breakPoints.push_back(point + offset);
+    for (const Join& join : other.joins)
+        joins.push_back({ join.at + offset, join.firstItem + firstItem });
     height += other.height;
 }
 
@@ -24,9 +29,19 @@ Block Block::takeTop(double at)
 {
     Block top;
     top.height = at;
+    std::size_t firstBelow = items.size();
+    for (const Join& join : joins) {
+        if (std::abs(join.at - at) < 1e-6)
+            firstBelow = std::min(firstBelow, join.firstItem);
+    }
     std::vector<PageItem> rest;
     rest.reserve(items.size());
-    for (PageItem& item : items) {
+    // Where each item went, to carry the joins over.
+    std::vector<std::pair<std::size_t, std::size_t>> before;
+    before.reserve(items.size() + 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        before.emplace_back(top.items.size(), rest.size());
+        PageItem& item = items[i];
         const double itemTop = item.box.top();
         const double itemBottom = item.box.bottom();
         const bool splittable = item.kind == PageItem::Kind::Rectangle || item.kind == PageItem::Kind::Line;
@@ -44,14 +59,25 @@ Block Block::takeTop(double at)
             }
             top.items.push_back(std::move(item));
             rest.push_back(std::move(lower));
-        } else if (itemTop < at - 1e-6 || (itemTop <= at + 1e-6 && itemBottom <= at + 1e-6)) {
+        } else if (itemTop < at - 1e-6
+            || (itemTop <= at + 1e-6 && itemBottom <= at + 1e-6 && i < firstBelow)) {
             top.items.push_back(std::move(item));
         } else {
             item.box.translate(0, -at);
             rest.push_back(std::move(item));
         }
     }
+    before.emplace_back(top.items.size(), rest.size());
     items = std::move(rest);
+    std::vector<Join> below;
+    for (const Join& join : joins) {
+        const auto [inTop, inRest] = before[join.firstItem];
+        if (join.at < at - 1e-6)
+            top.joins.push_back({ join.at, inTop });
+        else if (join.at > at + 1e-6)
+            below.push_back({ join.at - at, inRest });
+    }
+    joins = std::move(below);
     std::vector<double> remaining;
     for (double point : breakPoints) {
         if (point < at - 1e-6)

@@ -20,9 +20,17 @@ class TextRuns;
 // measured from the block's top and x from the page's left margin, and the heights at which the
 // block may be split over two pages.
 struct Block {
+    // Where a block appended below begins: its height and its first item. Items of no height on
+    // a join (rules on a band's edge) belong to the band they were laid out in, above or below.
+    struct Join {
+        double at;
+        std::size_t firstItem;
+    };
+
     double height = 0;
     std::vector<PageItem> items;
     std::vector<double> breakPoints; // ascending, strictly between 0 and height
+    std::vector<Join> joins;
 
     bool isEmpty() const { return height <= 0 && items.empty(); }
     // Appends OTHER below what is there, allowing a page break between the two.

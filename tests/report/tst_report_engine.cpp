@@ -79,6 +79,7 @@ private slots:
     void shouldMoveAKeptTogetherGroupToTheNextPage();
     void shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheFooter_data();
     void shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheFooter();
+    void shouldPrintARuleOfNoHeightWithItsBand();
     void shouldRepeatGroupCaptionAfterPageBreak();
     void shouldNotLeaveAGroupHeaderAtThePageBottom();
     void shouldStretchMemoAndRegionAndShiftWhatFollows();
@@ -355,6 +356,44 @@ void tst_report_engine::shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheF
                 QVERIFY(word.box.top() > header.box.top());
         }
     }
+}
+
+void tst_report_engine::shouldPrintARuleOfNoHeightWithItsBand()
+{
+    // Given a table whose rows end exactly at the foot of page 1, so that the break falls between
+    // the last row and the summary, which has a rule of no height on its top
+    MemoryPipeline master({ QStringLiteral("ONE") });
+    master.appendRow({ 1 });
+    MemoryPipeline rows({ QStringLiteral("ROW") });
+    for (int row = 1; row <= 50; ++row)
+        rows.appendRow({ QStringLiteral("r%1").arg(row) });
+    Report report(&master);
+    report.pageFooter().setHeight(34.3);
+    auto table = std::make_unique<Report>(&rows);
+    table->detail().setHeight(5);
+    table->detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ROW"), style(8));
+    table->detail().addHorizontalLine(0, 100, 5);
+    table->summary().setHeight(5);
+    table->summary().addHorizontalLine(0, 100, 0);
+    table->summary().add<Label>(QRectF(0, 0.5, 30, 4), QStringLiteral("Total"), style(8));
+    report.detail().add<SubReport>(QRectF(0, 0, 197.3, 5), std::move(table));
+
+    Document document;
+    generateDocument(report, document);
+    QCOMPARE(document.pageCount(), 2);
+    // 50 rows of 5 mm fill the 250 mm body; each row's rule is at its foot.
+    int rulesOnPage1 = 0;
+    for (const PageItem& item : document.page(0).items)
+        rulesOnPage1 += item.kind == PageItem::Kind::Line ? 1 : 0;
+    QCOMPARE(rulesOnPage1, 50);
+    const auto& page2 = document.page(1).items;
+    const auto total = std::find_if(page2.begin(), page2.end(),
+        [](const PageItem& item) { return item.text == QStringLiteral("Total"); });
+    QVERIFY(total != page2.end());
+    const auto rule = std::find_if(page2.begin(), page2.end(), [&](const PageItem& item) {
+        return item.kind == PageItem::Kind::Line && qAbs(item.box.top() - (total->box.top() - 0.5)) < 1e-3;
+    });
+    QVERIFY(rule != page2.end());
 }
 
 void tst_report_engine::shouldRepeatGroupCaptionAfterPageBreak()
