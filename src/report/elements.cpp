@@ -36,6 +36,34 @@ void appendText(Block& out, const QRectF& box, const QString& text, const TextSt
         out.items.push_back(textItem(box, text, style));
 }
 
+// A value from the data: what does not fit its box is cut at the box's far edge from the
+// alignment, so that it never runs over the next column on any device.
+void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, TextRuns& runs)
+{
+    appendText(out, box, runs.fit(text, style.font, box.width(), style.alignment), style);
+}
+
+// A text of the design (a caption, a page number) is never cut: when it is wider than its box,
+// the box grows from its anchored edge, as a label sized to its text does.
+void appendCaption(Block& out, const QRectF& box, const QString& text, const TextStyle& style, TextRuns& runs)
+{
+    QRectF grown = box;
+    if (!text.isEmpty() && !runs.surelyFits(text, style.font, box.width())) {
+        const double width = runs.widthMillimetres(text, style.font);
+        if (width > box.width()) {
+            if (style.alignment & Qt::AlignRight)
+                grown.setLeft(box.right() - width);
+            else if (style.alignment & Qt::AlignHCenter)
+                grown = QRectF(box.center().x() - width / 2, box.top(), width, box.height());
+            else
+                grown.setWidth(width);
+        }
+    }
+    appendText(out, box, QString(), style);
+    if (!text.isEmpty())
+        out.items.push_back(textItem(grown, text, style));
+}
+
 bool isZero(const QVariant& value)
 {
     return DisplayFormat::isNumeric(value) && value.toDouble() == 0.0;
@@ -189,9 +217,9 @@ Label::Label(const QRectF& box, const QString& text, const TextStyle& style)
 {
 }
 
-double Label::layout(LayoutContext&, const QPointF& origin, Block& out)
+double Label::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    appendText(out, QRectF(origin, box().size()), m_text, m_style);
+    appendCaption(out, QRectF(origin, box().size()), m_text, m_style, *context.run.runs);
     return box().height();
 }
 
@@ -231,7 +259,7 @@ double DataField::layout(LayoutContext& context, const QPointF& origin, Block& o
             m_hasLastValue = true;
         }
     }
-    appendText(out, QRectF(origin, box().size()), value, m_style);
+    appendValue(out, QRectF(origin, box().size()), value, m_style, *context.run.runs);
     return box().height();
 }
 
@@ -368,14 +396,15 @@ Image::Image(const QRectF& box, const QImage& image)
 {
 }
 
-double Image::layout(LayoutContext&, const QPointF& origin, Block& out)
+double Image::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
     if (!m_image.isNull()) {
         PageItem item;
         item.kind = PageItem::Kind::Image;
         item.box = QRectF(origin, box().size());
-        // The page keeps its own copy: a handler may load another picture for the next page.
-        item.image = m_image;
+        // The page keeps its own reference (a handler may load another picture for the next
+        // page), to the one image of the run with these pixels.
+        item.image = context.run.images->shared(m_image);
         item.stretch = m_stretch;
         item.keepAspectRatio = m_keepAspectRatio;
         out.items.push_back(std::move(item));
@@ -415,7 +444,7 @@ QString SystemVariable::text(const RunContext& context) const
 
 double SystemVariable::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    appendText(out, QRectF(origin, box().size()), text(context.run), m_style);
+    appendCaption(out, QRectF(origin, box().size()), text(context.run), m_style, *context.run.runs);
     return box().height();
 }
 
@@ -487,7 +516,7 @@ double Calculation::layout(LayoutContext& context, const QPointF& origin, Block&
     if (!(m_blankWhenZero && total == 0.0))
         text = m_format.isEmpty() ? DisplayFormat::asStored(total, context.run.symbols)
                                   : m_format.formatNumber(total, context.run.symbols);
-    appendText(out, QRectF(origin, box().size()), text, m_style);
+    appendValue(out, QRectF(origin, box().size()), text, m_style, *context.run.runs);
     return box().height();
 }
 

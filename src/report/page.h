@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -43,6 +44,20 @@ struct PageItem {
     QImage image;
     bool stretch = true;
     bool keepAspectRatio = false;
+};
+
+// One decoded picture per distinct image. Qt's PDF engine embeds an image once per cacheKey, and
+// a viewer's pages share the pixels of one QImage: so a logo that a design prints on every page,
+// even when it is read again for each page, must reach the pages as the same QImage.
+class ImageTable {
+public:
+    // The kept image with the same pixels as IMAGE (IMAGE itself the first time it is met).
+    QImage shared(const QImage& image);
+    void clear();
+
+private:
+    QHash<qint64, QImage> m_byKey; // cacheKey of an image met -> the kept image
+    QMultiHash<size_t, QImage> m_byContent; // hash of the pixels -> kept images
 };
 
 // A laid-out page: its paper size and what is drawn on it, in drawing order.

@@ -66,6 +66,7 @@ int TextRuns::fontIndex(const FontSpec& design)
     if (entry.raw.isValid()) {
         entry.raw.setPixelSize(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
         entry.usable = true;
+        entry.maxCharWidth = entry.raw.maxCharWidth();
     }
     m_fonts.push_back(std::move(entry));
     return int(m_fonts.size() - 1);
@@ -122,6 +123,58 @@ double TextRuns::widthMillimetres(const QString& text, const FontSpec& font)
     if (text.isEmpty())
         return 0;
     return run(text, fontIndex(font)).width / m_dotsPerMillimetre;
+}
+
+bool TextRuns::surelyFits(const QString& text, const FontSpec& font, double width)
+{
+    const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
+    return entry.usable && entry.maxCharWidth > 0
+        && text.size() * entry.maxCharWidth <= width * m_dotsPerMillimetre;
+}
+
+double TextRuns::width(const QString& text, int font, qsizetype first, qsizetype end)
+{
+    const Run& textRun = run(text, font);
+    if (textRun.shaped) {
+        // One glyph per character: the advances of the whole run measure any part of it.
+        const QList<QPointF> positions = textRun.glyphs.positions();
+        const double right = end < positions.size() ? positions.at(end).x() : textRun.width;
+        return right - positions.at(first).x();
+    }
+    const QFontMetricsF metrics(deviceFont(m_fonts[std::size_t(font)].design));
+    return metrics.horizontalAdvance(text.mid(first, end - first));
+}
+
+QString TextRuns::fit(const QString& text, const FontSpec& font, double widthMm, Qt::Alignment alignment)
+{
+    if (text.isEmpty() || surelyFits(text, font, widthMm))
+        return text;
+    const int index = fontIndex(font);
+    const double room = widthMm * m_dotsPerMillimetre + 1e-6;
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    if (width(text, index, first, end) <= room)
+        return text;
+    bool fromStart = !(alignment & Qt::AlignLeft) && (alignment & Qt::AlignHCenter);
+    while (end > first && width(text, index, first, end) > room) {
+        if (alignment & Qt::AlignRight)
+            ++first;
+        else if (alignment & Qt::AlignHCenter) {
+            // Centred text loses characters at both ends in turn.
+            if (fromStart)
+                ++first;
+            else
+                --end;
+            fromStart = !fromStart;
+        } else
+            --end;
+    }
+    // A surrogate pair is never split.
+    if (first > 0 && first < text.size() && text.at(first).isLowSurrogate())
+        ++first;
+    if (end > first && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.mid(first, end - first);
 }
 
 double TextRuns::lineHeightMillimetres(const FontSpec& font)

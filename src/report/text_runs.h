@@ -27,6 +27,12 @@ public:
     // Advance width of TEXT in millimetres, measured without hinting so that it scales linearly
     // with the resolution.
     double widthMillimetres(const QString& text, const FontSpec& font);
+    // Whether TEXT is sure to fit WIDTH millimetres without measuring it: its length times the
+    // font's widest advance fits.
+    bool surelyFits(const QString& text, const FontSpec& font, double width);
+    // The longest part of TEXT that fits WIDTH millimetres, kept from the edge ALIGNMENT anchors
+    // (the start of left-aligned text, the end of right-aligned text, the middle of centred text).
+    QString fit(const QString& text, const FontSpec& font, double width, Qt::Alignment alignment);
     // Height of a line of FONT (ascent plus descent) in millimetres.
     double lineHeightMillimetres(const FontSpec& font);
 
@@ -40,6 +46,7 @@ private:
         FontSpec design;
         QRawFont raw;
         bool usable = false;
+        double maxCharWidth = 0; // device dots
     };
     struct Run {
         QGlyphRun glyphs;
@@ -55,6 +62,8 @@ private:
 
     int fontIndex(const FontSpec& design);
     const Run& run(const QString& text, int font);
+    // Device width of TEXT's characters FIRST to END (exclusive).
+    double width(const QString& text, int font, qsizetype first, qsizetype end);
     QFont deviceFont(const FontSpec& design) const;
 
     double m_dotsPerMillimetre;
