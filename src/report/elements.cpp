@@ -120,68 +120,51 @@ void ElementList::prepareElements(Preparation& preparation)
         element->prepare(preparation);
 }
 
-double ElementList::layoutElements(
-    LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+namespace {
+
+// Where an element of a list was laid out, and what it gave.
+struct Placed {
+    const Element* element;
+    double top;
+    double height;
+    bool visible;
+    std::size_t firstItem;
+    std::size_t endItem;
+    std::size_t firstBreak;
+    std::size_t endBreak;
+};
+
+// The top of ELEMENT in its list: its design top, or below its anchor wherever that ended.
+double topOf(const Element& element, const std::vector<Placed>& placed)
 {
-    struct Placed {
-        const Element* element;
-        double top;
-        double height;
-        bool visible;
-        std::size_t firstItem;
-        std::size_t endItem;
-        std::size_t firstBreak;
-        std::size_t endBreak;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(m_elements.size());
-    const std::size_t firstItemOfList = out.items.size();
-    double contentBottom = 0;
-    double designContentBottom = 0;
+    const Element* anchor = element.shiftRelativeTo();
+    if (!anchor)
+        return element.box().top();
+    const auto found
+        = std::find_if(placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
+    Q_ASSERT_X(found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
+    if (found == placed.end())
+        return element.box().top();
+    const double gap = element.box().top() - anchor->box().bottom();
+    return found->visible ? found->top + found->height + gap : found->top;
+}
 
-    for (const auto& element : m_elements) {
-        element->runBeforePrint(context.record);
-        double top = element->box().top();
-        if (const Element* anchor = element->shiftRelativeTo()) {
-            const auto found = std::find_if(
-                placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
-            Q_ASSERT_X(
-                found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
-            if (found != placed.end()) {
-                const double gap = element->box().top() - anchor->box().bottom();
-                top = found->visible ? found->top + found->height + gap : found->top;
-            }
-        }
-        designContentBottom = std::max(designContentBottom, element->box().bottom());
-        Placed entry { element.get(), top, 0, element->isVisible(), out.items.size(), out.items.size(),
-            out.breakPoints.size(), out.breakPoints.size() };
-        if (entry.visible) {
-            entry.height = element->layout(context, origin + QPointF(element->box().left(), top), out);
-            entry.endItem = out.items.size();
-            entry.endBreak = out.breakPoints.size();
-            contentBottom = std::max(contentBottom, top + entry.height);
-        }
-        placed.push_back(entry);
+// Lines and shapes that stretch with their list keep their distance from its bottom.
+void stretchWithList(const std::vector<Placed>& placed, double bottomOfList, double designHeight, Block& out)
+{
+    for (const Placed& entry : placed) {
+        if (!entry.visible || !entry.element->stretchesWithParent())
+            continue;
+        const double bottom = bottomOfList - (designHeight - entry.element->box().bottom());
+        for (std::size_t i = entry.firstItem; i < entry.endItem; ++i)
+            out.items[i].box.setBottom(std::max(out.items[i].box.top(), bottom));
     }
+}
 
-    const double bottomPadding = std::max(0.0, designHeight - designContentBottom);
-    const double height = contentBottom > designContentBottom + 1e-6
-        ? std::max(designHeight, contentBottom + bottomPadding)
-        : designHeight;
-
-    if (height > designHeight + 1e-6) {
-        for (const Placed& entry : placed) {
-            if (!entry.visible || !entry.element->stretchesWithParent())
-                continue;
-            const double distanceFromBottom = designHeight - entry.element->box().bottom();
-            const double bottom = origin.y() + height - distanceFromBottom;
-            for (std::size_t i = entry.firstItem; i < entry.endItem; ++i)
-                out.items[i].box.setBottom(std::max(out.items[i].box.top(), bottom));
-        }
-    }
-
-    // A page may break inside stretching content only where no other text or picture of this
-    // list is cut.
+// A page may break inside stretching content only where no other text or picture of the list
+// (its items from FIRST_ITEM_OF_LIST on) is cut.
+void dropBreaksThatCut(const std::vector<Placed>& placed, std::size_t firstItemOfList, Block& out)
+{
     std::vector<std::pair<double, double>> solid;
     for (const Placed& entry : placed) {
         if (entry.firstBreak == entry.endBreak)
@@ -207,6 +190,41 @@ double ElementList::layoutElements(
         }
     }
     std::erase_if(out.breakPoints, [](double point) { return point < 0; });
+}
+
+} // namespace
+
+double ElementList::layoutElements(
+    LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+{
+    std::vector<Placed> placed;
+    placed.reserve(m_elements.size());
+    const std::size_t firstItemOfList = out.items.size();
+    double contentBottom = 0;
+    double designContentBottom = 0;
+
+    for (const auto& element : m_elements) {
+        element->runBeforePrint(context.record);
+        const double top = topOf(*element, placed);
+        designContentBottom = std::max(designContentBottom, element->box().bottom());
+        Placed entry { element.get(), top, 0, element->isVisible(), out.items.size(), out.items.size(),
+            out.breakPoints.size(), out.breakPoints.size() };
+        if (entry.visible) {
+            entry.height = element->layout(context, origin + QPointF(element->box().left(), top), out);
+            entry.endItem = out.items.size();
+            entry.endBreak = out.breakPoints.size();
+            contentBottom = std::max(contentBottom, top + entry.height);
+        }
+        placed.push_back(entry);
+    }
+
+    const double bottomPadding = std::max(0.0, designHeight - designContentBottom);
+    const double height = contentBottom > designContentBottom + 1e-6
+        ? std::max(designHeight, contentBottom + bottomPadding)
+        : designHeight;
+    if (height > designHeight + 1e-6)
+        stretchWithList(placed, origin.y() + height, designHeight, out);
+    dropBreaksThatCut(placed, firstItemOfList, out);
     return height;
 }
 

@@ -22,6 +22,15 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     QColor color = Qt::black;
+
+    // The same font in every respect, colour included.
+    bool operator==(const FontSpec& other) const = default;
+    // The same glyphs and advances: the colour aside.
+    bool sameFace(const FontSpec& other) const
+    {
+        return pointSize == other.pointSize && bold == other.bold && italic == other.italic
+            && underline == other.underline && family == other.family;
+    }
 };
 
 // One thing drawn on a laid-out page. Boxes are in millimetres from the page's top-left corner.

@@ -13,12 +13,6 @@ constexpr double millimetresPerPoint = 25.4 / 72.0;
 // Beyond this many distinct strings the cache starts afresh rather than grow with the rows.
 constexpr qsizetype maximumCachedRuns = 50000;
 
-bool sameFont(const FontSpec& a, const FontSpec& b)
-{
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic
-        && a.underline == b.underline && a.family == b.family;
-}
-
 } // namespace
 
 TextRuns::TextRuns(double dotsPerMillimetre)
@@ -57,7 +51,8 @@ QFont TextRuns::deviceFont(const FontSpec& design) const
 int TextRuns::fontIndex(const FontSpec& design)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        if (sameFont(m_fonts[i].design, design))
+        // Runs of one face serve every colour: the pen colours them when they are drawn.
+        if (m_fonts[i].design.sameFace(design))
             return int(i);
     }
     FontEntry entry;
