@@ -61,7 +61,17 @@ int TextRuns::fontIndex(const FontSpec& design)
     if (entry.raw.isValid()) {
         entry.raw.setPixelSize(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
         entry.usable = true;
-        entry.maxCharWidth = entry.raw.maxCharWidth();
+        QString latin;
+        for (char16_t c = 0; c < 256; ++c)
+            latin.append(QChar(c));
+        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(latin);
+        if (glyphs.size() == latin.size()) {
+            const QList<QPointF> advances
+                = entry.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            entry.latinAdvances.resize(256);
+            for (int c = 0; c < 256; ++c)
+                entry.latinAdvances[std::size_t(c)] = glyphs.at(c) == 0 ? -1.0 : advances.at(c).x();
+        }
     }
     m_fonts.push_back(std::move(entry));
     return int(m_fonts.size() - 1);
@@ -123,35 +133,52 @@ double TextRuns::widthMillimetres(const QString& text, const FontSpec& font)
 bool TextRuns::surelyFits(const QString& text, const FontSpec& font, double width)
 {
     const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
-    return entry.usable && entry.maxCharWidth > 0
-        && text.size() * entry.maxCharWidth <= width * m_dotsPerMillimetre;
+    if (!entry.usable || entry.latinAdvances.empty())
+        return false;
+    double sum = 0;
+    for (const QChar c : text) {
+        const double advance = c.unicode() < 256 ? entry.latinAdvances[c.unicode()] : -1.0;
+        if (advance < 0)
+            return false;
+        sum += advance;
+    }
+    // Kerning moves a glyph by a small part of its advance: a margin covers it.
+    return sum * 1.03 <= width * m_dotsPerMillimetre;
 }
 
-double TextRuns::width(const QString& text, int font, qsizetype first, qsizetype end)
+std::vector<double> TextRuns::characterEdges(const QString& text, int font)
 {
-    const Run& textRun = run(text, font);
-    if (textRun.shaped) {
-        // One glyph per character: the advances of the whole run measure any part of it.
-        const QList<QPointF> positions = textRun.glyphs.positions();
-        const double right = end < positions.size() ? positions.at(end).x() : textRun.width;
-        return right - positions.at(first).x();
+    // Measured without caching a run: values cut to their box are many and seldom drawn whole.
+    const FontEntry& entry = m_fonts[std::size_t(font)];
+    std::vector<double> edges(std::size_t(text.size()) + 1, 0.0);
+    if (entry.usable) {
+        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
+        bool complete = glyphs.size() == text.size() && !glyphs.contains(0u);
+        if (complete) {
+            const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(
+                glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+            for (qsizetype i = 0; i < advances.size(); ++i)
+                edges[std::size_t(i) + 1] = edges[std::size_t(i)] + advances.at(i).x();
+            return edges;
+        }
     }
-    const QFontMetricsF metrics(deviceFont(m_fonts[std::size_t(font)].design));
-    return metrics.horizontalAdvance(text.mid(first, end - first));
+    const QFontMetricsF metrics(deviceFont(entry.design));
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        edges[std::size_t(i)] = metrics.horizontalAdvance(text.left(i));
+    return edges;
 }
 
 QString TextRuns::fit(const QString& text, const FontSpec& font, double widthMm, Qt::Alignment alignment)
 {
     if (text.isEmpty() || surelyFits(text, font, widthMm))
         return text;
-    const int index = fontIndex(font);
+    const std::vector<double> edges = characterEdges(text, fontIndex(font));
     const double room = widthMm * m_dotsPerMillimetre + 1e-6;
     qsizetype first = 0;
     qsizetype end = text.size();
-    if (width(text, index, first, end) <= room)
-        return text;
-    bool fromStart = !(alignment & Qt::AlignLeft) && (alignment & Qt::AlignHCenter);
-    while (end > first && width(text, index, first, end) > room) {
+    auto width = [&] { return edges[std::size_t(end)] - edges[std::size_t(first)]; };
+    bool fromStart = false;
+    while (end > first && width() > room) {
         if (alignment & Qt::AlignRight)
             ++first;
         else if (alignment & Qt::AlignHCenter) {
@@ -164,6 +191,8 @@ QString TextRuns::fit(const QString& text, const FontSpec& font, double widthMm,
         } else
             --end;
     }
+    if (first == 0 && end == text.size())
+        return text;
     // A surrogate pair is never split.
     if (first > 0 && first < text.size() && text.at(first).isLowSurrogate())
         ++first;
