@@ -222,23 +222,23 @@ void buildDesign(Report& report)
 
     Band& header = report.pageHeader();
     header.setHeight(30);
-    header.add<Label>(QRectF(169.1, 10.3, 110.6, 7),
+    header.add<Label>(boxMillimetres(169.1, 10.3, 279.7, 17.3),
         QStringLiteral("Relatório Analítico (Abate / Matéria Prima)"), textStyle(16, Qt::AlignLeft, true));
-    header.add<Line>(QRectF(0, 18.3, 279.7, 0));
+    header.addHorizontalLine(0, 279.7, 18.3);
     TextStyle code = textStyle(8, Qt::AlignLeft, true);
     code.background = QColor(192, 192, 192);
     header.add<Label>(QRectF(269.1, 19.5, 10.6, 3.7), QStringLiteral("ABT010"), code);
-    header.add<Line>(QRectF(0, 24.0, 279.4, 0));
+    header.addHorizontalLine(0, 279.4, 24.0);
     for (const Column& column : columns) {
-        header.add<Label>(QRectF(column.left, 24.6, column.right - column.left, 3),
+        header.add<Label>(boxMillimetres(column.left, 24.6, column.right, 27.6),
             QString::fromLatin1(column.field).left(8),
             textStyle(6, column.format ? Qt::AlignRight : Qt::AlignLeft, true));
     }
-    header.add<Line>(QRectF(0, 28.5, 279.4, 0));
+    header.addHorizontalLine(0, 279.4, 28.5);
 
     Band& footer = report.pageFooter();
     footer.setHeight(5.8);
-    footer.add<Line>(QRectF(0, 0, 279.7, 0));
+    footer.addHorizontalLine(0, 279.7, 0);
     TextStyle maker = textStyle(9, Qt::AlignLeft);
     maker.font.family = QStringLiteral("Verdana");
     footer.add<Label>(QRectF(0, 1.6, 56.5, 4), QStringLiteral("QUELMIRO - Sistemas Corporativos"), maker);
@@ -257,17 +257,17 @@ void buildDesign(Report& report)
     sex.header().setHeight(7.4);
     sex.header().add<DataField>(
         QRectF(2.9, 2.4, 95.5, 4), QStringLiteral("QUEBRA"), textStyle(8, Qt::AlignLeft, true, true));
-    sex.header().add<Line>(QRectF(0, 7.4, 279.7, 0));
+    sex.header().addHorizontalLine(0, 279.7, 7.4);
     Group& day = report.addGroup(QStringLiteral("DATA"));
 
     auto addTotals = [](Band& band, const Group* group) {
         band.setHeight(3.7);
-        band.add<Line>(QRectF(0, 0.3, 279.7, 0));
+        band.addHorizontalLine(0, 279.7, 0.3);
         for (const Column& column : columns) {
             if (!column.format || !*column.format || QByteArray(column.format).startsWith("DD"))
                 continue;
             const bool mean = QByteArray(column.field) == "PRAZO_MEDIO";
-            auto* total = band.add<Calculation>(QRectF(column.left, 0.5, column.right - column.left, 3),
+            auto* total = band.add<Calculation>(boxMillimetres(column.left, 0.5, column.right, 3.5),
                 QString::fromLatin1(column.field),
                 mean ? Calculation::Function::Mean : Calculation::Function::Sum,
                 textStyle(6, Qt::AlignRight, !mean), QString::fromLatin1(column.format));
@@ -281,7 +281,7 @@ void buildDesign(Report& report)
     Band& detail = report.detail();
     detail.setHeight(2.9);
     for (const Column& column : columns) {
-        detail.add<DataField>(QRectF(column.left, 0, column.right - column.left, 2.9),
+        detail.add<DataField>(boxMillimetres(column.left, 0, column.right, 2.9),
             QString::fromLatin1(column.field),
             textStyle(6,
                 column.format && !QByteArray(column.format).startsWith("DD") ? Qt::AlignRight

@@ -47,6 +47,10 @@ void Document::setStorage(Storage storage)
 
 void Document::appendPage(Page page)
 {
+    for (PageItem& item : page.items) {
+        if (item.kind == PageItem::Kind::Image)
+            item.image = m_images.shared(item.image);
+    }
     if (m_storage == Storage::Whole)
         m_pages.push_back(std::move(page));
     else
@@ -67,6 +71,7 @@ void Document::clear()
     m_pages.clear();
     m_packedPages.clear();
     m_unpacked.clear();
+    m_images.clear();
     if (m_packer)
         m_packer->clear();
     m_complete = false;

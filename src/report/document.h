@@ -49,6 +49,8 @@ signals:
 private:
     // A deque keeps references to earlier pages valid while pages are appended.
     std::deque<Page> m_pages;
+    // Each distinct picture once, whatever the pages that print it.
+    ImageTable m_images;
     bool m_complete = false;
     Storage m_storage = Storage::Whole;
     std::unique_ptr<PagePacker> m_packer;

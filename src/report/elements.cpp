@@ -36,6 +36,34 @@ void appendText(Block& out, const QRectF& box, const QString& text, const TextSt
         out.items.push_back(textItem(box, text, style));
 }
 
+// A value from the data: what does not fit its box is cut at the box's far edge from the
+// alignment, so that it never runs over the next column on any device.
+void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, TextRuns& runs)
+{
+    appendText(out, box, runs.fit(text, style.font, box.width(), style.alignment), style);
+}
+
+// A text of the design (a caption, a page number) is never cut: when it is wider than its box,
+// the box grows from its anchored edge, as a label sized to its text does.
+void appendCaption(Block& out, const QRectF& box, const QString& text, const TextStyle& style, TextRuns& runs)
+{
+    QRectF grown = box;
+    if (!text.isEmpty() && !runs.surelyFits(text, style.font, box.width())) {
+        const double width = runs.widthMillimetres(text, style.font);
+        if (width > box.width()) {
+            if (style.alignment & Qt::AlignRight)
+                grown.setLeft(box.right() - width);
+            else if (style.alignment & Qt::AlignHCenter)
+                grown = QRectF(box.center().x() - width / 2, box.top(), width, box.height());
+            else
+                grown.setWidth(width);
+        }
+    }
+    appendText(out, box, QString(), style);
+    if (!text.isEmpty())
+        out.items.push_back(textItem(grown, text, style));
+}
+
 bool isZero(const QVariant& value)
 {
     return DisplayFormat::isNumeric(value) && value.toDouble() == 0.0;
@@ -92,68 +120,51 @@ void ElementList::prepareElements(Preparation& preparation)
         element->prepare(preparation);
 }
 
-double ElementList::layoutElements(
-    LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+namespace {
+
+// Where an element of a list was laid out, and what it gave.
+struct Placed {
+    const Element* element;
+    double top;
+    double height;
+    bool visible;
+    std::size_t firstItem;
+    std::size_t endItem;
+    std::size_t firstBreak;
+    std::size_t endBreak;
+};
+
+// The top of ELEMENT in its list: its design top, or below its anchor wherever that ended.
+double topOf(const Element& element, const std::vector<Placed>& placed)
 {
-    struct Placed {
-        const Element* element;
-        double top;
-        double height;
-        bool visible;
-        std::size_t firstItem;
-        std::size_t endItem;
-        std::size_t firstBreak;
-        std::size_t endBreak;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(m_elements.size());
-    const std::size_t firstItemOfList = out.items.size();
-    double contentBottom = 0;
-    double designContentBottom = 0;
+    const Element* anchor = element.shiftRelativeTo();
+    if (!anchor)
+        return element.box().top();
+    const auto found
+        = std::find_if(placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
+    Q_ASSERT_X(found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
+    if (found == placed.end())
+        return element.box().top();
+    const double gap = element.box().top() - anchor->box().bottom();
+    return found->visible ? found->top + found->height + gap : found->top;
+}
 
-    for (const auto& element : m_elements) {
-        element->runBeforePrint(context.record);
-        double top = element->box().top();
-        if (const Element* anchor = element->shiftRelativeTo()) {
-            const auto found = std::find_if(
-                placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
-            Q_ASSERT_X(
-                found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
-            if (found != placed.end()) {
-                const double gap = element->box().top() - anchor->box().bottom();
-                top = found->visible ? found->top + found->height + gap : found->top;
-            }
-        }
-        designContentBottom = std::max(designContentBottom, element->box().bottom());
-        Placed entry { element.get(), top, 0, element->isVisible(), out.items.size(), out.items.size(),
-            out.breakPoints.size(), out.breakPoints.size() };
-        if (entry.visible) {
-            entry.height = element->layout(context, origin + QPointF(element->box().left(), top), out);
-            entry.endItem = out.items.size();
-            entry.endBreak = out.breakPoints.size();
-            contentBottom = std::max(contentBottom, top + entry.height);
-        }
-        placed.push_back(entry);
+// Lines and shapes that stretch with their list keep their distance from its bottom.
+void stretchWithList(const std::vector<Placed>& placed, double bottomOfList, double designHeight, Block& out)
+{
+    for (const Placed& entry : placed) {
+        if (!entry.visible || !entry.element->stretchesWithParent())
+            continue;
+        const double bottom = bottomOfList - (designHeight - entry.element->box().bottom());
+        for (std::size_t i = entry.firstItem; i < entry.endItem; ++i)
+            out.items[i].box.setBottom(std::max(out.items[i].box.top(), bottom));
     }
+}
 
-    const double bottomPadding = std::max(0.0, designHeight - designContentBottom);
-    const double height = contentBottom > designContentBottom + 1e-6
-        ? std::max(designHeight, contentBottom + bottomPadding)
-        : designHeight;
-
-    if (height > designHeight + 1e-6) {
-        for (const Placed& entry : placed) {
-            if (!entry.visible || !entry.element->stretchesWithParent())
-                continue;
-            const double distanceFromBottom = designHeight - entry.element->box().bottom();
-            const double bottom = origin.y() + height - distanceFromBottom;
-            for (std::size_t i = entry.firstItem; i < entry.endItem; ++i)
-                out.items[i].box.setBottom(std::max(out.items[i].box.top(), bottom));
-        }
-    }
-
-    // A page may break inside stretching content only where no other text or picture of this
-    // list is cut.
+// A page may break inside stretching content only where no other text or picture of the list
+// (its items from FIRST_ITEM_OF_LIST on) is cut.
+void dropBreaksThatCut(const std::vector<Placed>& placed, std::size_t firstItemOfList, Block& out)
+{
     std::vector<std::pair<double, double>> solid;
     for (const Placed& entry : placed) {
         if (entry.firstBreak == entry.endBreak)
@@ -179,6 +190,41 @@ double ElementList::layoutElements(
         }
     }
     std::erase_if(out.breakPoints, [](double point) { return point < 0; });
+}
+
+} // namespace
+
+double ElementList::layoutElements(
+    LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+{
+    std::vector<Placed> placed;
+    placed.reserve(m_elements.size());
+    const std::size_t firstItemOfList = out.items.size();
+    double contentBottom = 0;
+    double designContentBottom = 0;
+
+    for (const auto& element : m_elements) {
+        element->runBeforePrint(context.record);
+        const double top = topOf(*element, placed);
+        designContentBottom = std::max(designContentBottom, element->box().bottom());
+        Placed entry { element.get(), top, 0, element->isVisible(), out.items.size(), out.items.size(),
+            out.breakPoints.size(), out.breakPoints.size() };
+        if (entry.visible) {
+            entry.height = element->layout(context, origin + QPointF(element->box().left(), top), out);
+            entry.endItem = out.items.size();
+            entry.endBreak = out.breakPoints.size();
+            contentBottom = std::max(contentBottom, top + entry.height);
+        }
+        placed.push_back(entry);
+    }
+
+    const double bottomPadding = std::max(0.0, designHeight - designContentBottom);
+    const double height = contentBottom > designContentBottom + 1e-6
+        ? std::max(designHeight, contentBottom + bottomPadding)
+        : designHeight;
+    if (height > designHeight + 1e-6)
+        stretchWithList(placed, origin.y() + height, designHeight, out);
+    dropBreaksThatCut(placed, firstItemOfList, out);
     return height;
 }
 
@@ -189,9 +235,9 @@ Label::Label(const QRectF& box, const QString& text, const TextStyle& style)
 {
 }
 
-double Label::layout(LayoutContext&, const QPointF& origin, Block& out)
+double Label::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    appendText(out, QRectF(origin, box().size()), m_text, m_style);
+    appendCaption(out, QRectF(origin, box().size()), m_text, m_style, *context.run.runs);
     return box().height();
 }
 
@@ -231,7 +277,7 @@ double DataField::layout(LayoutContext& context, const QPointF& origin, Block& o
             m_hasLastValue = true;
         }
     }
-    appendText(out, QRectF(origin, box().size()), value, m_style);
+    appendValue(out, QRectF(origin, box().size()), value, m_style, *context.run.runs);
     return box().height();
 }
 
@@ -368,14 +414,15 @@ Image::Image(const QRectF& box, const QImage& image)
 {
 }
 
-double Image::layout(LayoutContext&, const QPointF& origin, Block& out)
+double Image::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
     if (!m_image.isNull()) {
         PageItem item;
         item.kind = PageItem::Kind::Image;
         item.box = QRectF(origin, box().size());
-        // The page keeps its own copy: a handler may load another picture for the next page.
-        item.image = m_image;
+        // The page keeps its own reference (a handler may load another picture for the next
+        // page), to the one image of the run with these pixels.
+        item.image = context.run.images->shared(m_image);
         item.stretch = m_stretch;
         item.keepAspectRatio = m_keepAspectRatio;
         out.items.push_back(std::move(item));
@@ -415,7 +462,7 @@ QString SystemVariable::text(const RunContext& context) const
 
 double SystemVariable::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    appendText(out, QRectF(origin, box().size()), text(context.run), m_style);
+    appendCaption(out, QRectF(origin, box().size()), text(context.run), m_style, *context.run.runs);
     return box().height();
 }
 
@@ -487,7 +534,7 @@ double Calculation::layout(LayoutContext& context, const QPointF& origin, Block&
     if (!(m_blankWhenZero && total == 0.0))
         text = m_format.isEmpty() ? DisplayFormat::asStored(total, context.run.symbols)
                                   : m_format.formatNumber(total, context.run.symbols);
-    appendText(out, QRectF(origin, box().size()), text, m_style);
+    appendValue(out, QRectF(origin, box().size()), text, m_style, *context.run.runs);
     return box().height();
 }
 

@@ -20,6 +20,12 @@ struct PenStyle;
 class Group;
 class Report;
 
+// An element's box as the layout tables give it: left, top, right and bottom in millimetres.
+inline QRectF boxMillimetres(double left, double top, double right, double bottom)
+{
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
 // What preparing a design for a run collects: the fields each element reads, the totals to
 // accumulate and the fields whose repeated values are suppressed.
 struct Preparation {

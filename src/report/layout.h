@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -86,6 +87,8 @@ struct RunContext {
     int pageNumber = 0;
     int pageCount = 0; // known only when the design asks for it
     double pageBodyHeight = 1e9; // the most a block can take on one page
+    // The pictures the run has printed, one QImage each however often they print.
+    std::shared_ptr<ImageTable> images = std::make_shared<ImageTable>();
 };
 
 struct LayoutContext {

@@ -60,6 +60,41 @@ void drawImage(const PageItem& item, QPainter& painter, double dotsPerMillimetre
 
 } // namespace
 
+QImage ImageTable::shared(const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    const auto known = m_byKey.constFind(image.cacheKey());
+    if (known != m_byKey.constEnd())
+        return *known;
+    // A table of pictures that each print once (a photograph per row) must not grow with the rows.
+    constexpr qsizetype limit = 256;
+    if (m_byKey.size() >= limit)
+        m_byKey.clear();
+    if (m_byContent.size() >= limit)
+        m_byContent.clear();
+    const size_t hash = qHashMulti(0, image.width(), image.height(), int(image.format()),
+        qHash(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())));
+    QImage kept = image;
+    for (auto it = m_byContent.constFind(hash); it != m_byContent.constEnd() && it.key() == hash; ++it) {
+        if (it->format() == image.format() && *it == image && it->dotsPerMeterX() == image.dotsPerMeterX()
+            && it->dotsPerMeterY() == image.dotsPerMeterY()) {
+            kept = *it;
+            break;
+        }
+    }
+    if (kept.cacheKey() == image.cacheKey())
+        m_byContent.insert(hash, kept);
+    m_byKey.insert(image.cacheKey(), kept);
+    return kept;
+}
+
+void ImageTable::clear()
+{
+    m_byKey.clear();
+    m_byContent.clear();
+}
+
 void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre)
 {
     TextRuns runs(dotsPerMillimetre);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -21,6 +22,15 @@ struct FontSpec {
     bool italic = false;
     bool underline = false;
     QColor color = Qt::black;
+
+    // The same font in every respect, colour included.
+    bool operator==(const FontSpec& other) const = default;
+    // The same glyphs and advances: the colour aside.
+    bool sameFace(const FontSpec& other) const
+    {
+        return pointSize == other.pointSize && bold == other.bold && italic == other.italic
+            && underline == other.underline && family == other.family;
+    }
 };
 
 // One thing drawn on a laid-out page. Boxes are in millimetres from the page's top-left corner.
@@ -43,6 +53,20 @@ struct PageItem {
     QImage image;
     bool stretch = true;
     bool keepAspectRatio = false;
+};
+
+// One decoded picture per distinct image. Qt's PDF engine embeds an image once per cacheKey, and
+// a viewer's pages share the pixels of one QImage: so a logo that a design prints on every page,
+// even when it is read again for each page, must reach the pages as the same QImage.
+class ImageTable {
+public:
+    // The kept image with the same pixels as IMAGE (IMAGE itself the first time it is met).
+    QImage shared(const QImage& image);
+    void clear();
+
+private:
+    QHash<qint64, QImage> m_byKey; // cacheKey of an image met -> the kept image
+    QMultiHash<size_t, QImage> m_byContent; // hash of the pixels -> kept images
 };
 
 // A laid-out page: its paper size and what is drawn on it, in drawing order.

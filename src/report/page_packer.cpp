@@ -54,12 +54,6 @@ qint64 hundredths(double millimetres)
     return qint64(std::llround(millimetres * 100.0));
 }
 
-bool sameFont(const FontSpec& a, const FontSpec& b)
-{
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic
-        && a.underline == b.underline && a.color == b.color && a.family == b.family;
-}
-
 } // namespace
 
 void PagePacker::clear()
@@ -74,7 +68,7 @@ void PagePacker::clear()
 int PagePacker::textStyle(const PageItem& item)
 {
     auto matches = [&](const TextStyle& style) {
-        return style.alignment == item.alignment && sameFont(style.font, item.font);
+        return style.alignment == item.alignment && style.font == item.font;
     };
     if (m_lastTextStyle >= 0 && matches(m_textStyles[std::size_t(m_lastTextStyle)]))
         return m_lastTextStyle;

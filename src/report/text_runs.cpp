@@ -13,12 +13,6 @@ constexpr double millimetresPerPoint = 25.4 / 72.0;
 // Beyond this many distinct strings the cache starts afresh rather than grow with the rows.
 constexpr qsizetype maximumCachedRuns = 50000;
 
-bool sameFont(const FontSpec& a, const FontSpec& b)
-{
-    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic
-        && a.underline == b.underline && a.family == b.family;
-}
-
 } // namespace
 
 TextRuns::TextRuns(double dotsPerMillimetre)
@@ -57,7 +51,8 @@ QFont TextRuns::deviceFont(const FontSpec& design) const
 int TextRuns::fontIndex(const FontSpec& design)
 {
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        if (sameFont(m_fonts[i].design, design))
+        // Runs of one face serve every colour: the pen colours them when they are drawn.
+        if (m_fonts[i].design.sameFace(design))
             return int(i);
     }
     FontEntry entry;
@@ -66,6 +61,17 @@ int TextRuns::fontIndex(const FontSpec& design)
     if (entry.raw.isValid()) {
         entry.raw.setPixelSize(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
         entry.usable = true;
+        QString latin;
+        for (char16_t c = 0; c < 256; ++c)
+            latin.append(QChar(c));
+        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(latin);
+        if (glyphs.size() == latin.size()) {
+            const QList<QPointF> advances
+                = entry.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            entry.latinAdvances.resize(256);
+            for (int c = 0; c < 256; ++c)
+                entry.latinAdvances[std::size_t(c)] = glyphs.at(c) == 0 ? -1.0 : advances.at(c).x();
+        }
     }
     m_fonts.push_back(std::move(entry));
     return int(m_fonts.size() - 1);
@@ -122,6 +128,77 @@ double TextRuns::widthMillimetres(const QString& text, const FontSpec& font)
     if (text.isEmpty())
         return 0;
     return run(text, fontIndex(font)).width / m_dotsPerMillimetre;
+}
+
+bool TextRuns::surelyFits(const QString& text, const FontSpec& font, double width)
+{
+    const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
+    if (!entry.usable || entry.latinAdvances.empty())
+        return false;
+    double sum = 0;
+    for (const QChar c : text) {
+        const double advance = c.unicode() < 256 ? entry.latinAdvances[c.unicode()] : -1.0;
+        if (advance < 0)
+            return false;
+        sum += advance;
+    }
+    // Kerning moves a glyph by a small part of its advance: a margin covers it.
+    return sum * 1.03 <= width * m_dotsPerMillimetre;
+}
+
+std::vector<double> TextRuns::characterEdges(const QString& text, int font)
+{
+    // Measured without caching a run: values cut to their box are many and seldom drawn whole.
+    const FontEntry& entry = m_fonts[std::size_t(font)];
+    std::vector<double> edges(std::size_t(text.size()) + 1, 0.0);
+    if (entry.usable) {
+        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
+        bool complete = glyphs.size() == text.size() && !glyphs.contains(0u);
+        if (complete) {
+            const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(
+                glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
+            for (qsizetype i = 0; i < advances.size(); ++i)
+                edges[std::size_t(i) + 1] = edges[std::size_t(i)] + advances.at(i).x();
+            return edges;
+        }
+    }
+    const QFontMetricsF metrics(deviceFont(entry.design));
+    for (qsizetype i = 1; i <= text.size(); ++i)
+        edges[std::size_t(i)] = metrics.horizontalAdvance(text.left(i));
+    return edges;
+}
+
+QString TextRuns::fit(const QString& text, const FontSpec& font, double widthMm, Qt::Alignment alignment)
+{
+    if (text.isEmpty() || surelyFits(text, font, widthMm))
+        return text;
+    const std::vector<double> edges = characterEdges(text, fontIndex(font));
+    const double room = widthMm * m_dotsPerMillimetre + 1e-6;
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    auto width = [&] { return edges[std::size_t(end)] - edges[std::size_t(first)]; };
+    bool fromStart = false;
+    while (end > first && width() > room) {
+        if (alignment & Qt::AlignRight)
+            ++first;
+        else if (alignment & Qt::AlignHCenter) {
+            // Centred text loses characters at both ends in turn.
+            if (fromStart)
+                ++first;
+            else
+                --end;
+            fromStart = !fromStart;
+        } else
+            --end;
+    }
+    if (first == 0 && end == text.size())
+        return text;
+    // A surrogate pair is never split.
+    if (first > 0 && first < text.size() && text.at(first).isLowSurrogate())
+        ++first;
+    if (end > first && text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.mid(first, end - first);
 }
 
 double TextRuns::lineHeightMillimetres(const FontSpec& font)

@@ -27,6 +27,12 @@ public:
     // Advance width of TEXT in millimetres, measured without hinting so that it scales linearly
     // with the resolution.
     double widthMillimetres(const QString& text, const FontSpec& font);
+    // Whether TEXT is sure to fit WIDTH millimetres without shaping it: the sum of its
+    // characters' advances fits with room to spare.
+    bool surelyFits(const QString& text, const FontSpec& font, double width);
+    // The longest part of TEXT that fits WIDTH millimetres, kept from the edge ALIGNMENT anchors
+    // (the start of left-aligned text, the end of right-aligned text, the middle of centred text).
+    QString fit(const QString& text, const FontSpec& font, double width, Qt::Alignment alignment);
     // Height of a line of FONT (ascent plus descent) in millimetres.
     double lineHeightMillimetres(const FontSpec& font);
 
@@ -40,6 +46,9 @@ private:
         FontSpec design;
         QRawFont raw;
         bool usable = false;
+        // Advances of the characters below U+0100 in device dots (negative: no glyph), so that
+        // most values are known to fit their box without shaping and caching them.
+        std::vector<double> latinAdvances;
     };
     struct Run {
         QGlyphRun glyphs;
@@ -55,6 +64,8 @@ private:
 
     int fontIndex(const FontSpec& design);
     const Run& run(const QString& text, int font);
+    // Where each character of TEXT starts in device dots, and (last) where the text ends.
+    std::vector<double> characterEdges(const QString& text, int font);
     QFont deviceFont(const FontSpec& design) const;
 
     double m_dotsPerMillimetre;

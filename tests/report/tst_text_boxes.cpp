@@ -1,0 +1,292 @@
+// Text that does not fit its box, and pictures repeated on every page, as a report writer meets
+// them with the analytic layout's own columns (spec Part 3.6).
+
+#include "pdf_text.h"
+
+#include "report/data_pipeline.h"
+#include "report/document.h"
+#include "report/generator.h"
+#include "report/pdf_output.h"
+#include "report/report_design.h"
+#include "report/text_runs.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+using testsupport::readPdfText;
+
+namespace {
+
+TextStyle style(double size, Qt::Alignment alignment, bool bold = false, bool italic = false)
+{
+    TextStyle result;
+    result.font.pointSize = size;
+    result.font.bold = bold;
+    result.font.italic = italic;
+    result.alignment = alignment | Qt::AlignTop;
+    return result;
+}
+
+// The text items of a document's first page whose text is TEXT.
+QList<PageItem> textItems(const Document& document, const QString& text)
+{
+    QList<PageItem> result;
+    for (const PageItem& item : document.page(0).items) {
+        if (item.kind == PageItem::Kind::Text && item.text == text)
+            result.append(item);
+    }
+    return result;
+}
+
+// A picture such as a company logo: colourful enough that its stream is not tiny.
+QByteArray logoBytes()
+{
+    QImage logo(400, 160, QImage::Format_RGB32);
+    for (int y = 0; y < logo.height(); ++y) {
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x * 13 + y * 11) % 256));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "BMP");
+    return bytes;
+}
+
+// The number of images that pdfimages lists in FILE (each embedded image object once per use).
+struct ImageList {
+    int uses = 0;
+    int distinctObjects = 0;
+};
+ImageList listImages(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), file });
+    process.waitForFinished(60000);
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+    ImageList result;
+    QSet<QString> objects;
+    // page num type width height color comp bpc enc interp object ID ...
+    for (const QString& line : lines.mid(2)) {
+        const QStringList columns = line.simplified().split(QLatin1Char(' '));
+        if (columns.size() < 12)
+            continue;
+        ++result.uses;
+        objects.insert(columns.at(10) + QLatin1Char(' ') + columns.at(11));
+    }
+    result.distinctObjects = int(objects.size());
+    return result;
+}
+
+} // namespace
+
+class tst_text_boxes : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart();
+    void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data();
+    void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge();
+    void shouldEmbedALogoOnEveryPageOnce_data();
+    void shouldEmbedALogoOnEveryPageOnce();
+};
+
+void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
+{
+    MemoryPipeline data({ QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("CIDADE_FORNECEDOR"),
+        QStringLiteral("VALOR_COMPRA_BRUTO"), QStringLiteral("VALOR_ICMS") });
+    const QString name = QStringLiteral("AGROPECUARIA SANTA TEREZINHA DO VALE VERDE LT");
+    QCOMPARE(name.size(), 45);
+    data.appendRow({ name, QStringLiteral("ARAGUAINA"), QStringLiteral("345.678,90"), QStringLiteral("4.148,15") });
+
+    Report report(&data);
+    report.setPageSetup(PageSetup::a4Landscape());
+    report.detail().setHeight(2.9);
+    const TextStyle left = style(6, Qt::AlignLeft);
+    const TextStyle right = style(6, Qt::AlignRight);
+    const QRectF nameBox = boxMillimetres(20.1, 0, 42.6, 2.9);
+    const QRectF cityBox = boxMillimetres(44.3, 0, 63.7, 2.9);
+    const QRectF valueBox = boxMillimetres(149.1, 0, 168.3, 2.9);
+    const QRectF icmsBox = boxMillimetres(169.7, 0, 176.0, 2.9);
+    report.detail().add<DataField>(nameBox, QStringLiteral("NOME_FORNECEDOR"), left);
+    report.detail().add<DataField>(cityBox, QStringLiteral("CIDADE_FORNECEDOR"), left);
+    report.detail().add<DataField>(valueBox, QStringLiteral("VALOR_COMPRA_BRUTO"), right);
+    report.detail().add<DataField>(icmsBox, QStringLiteral("VALOR_ICMS"), right);
+
+    // The widths at 6 points say that the texts overflow: the test is about that case.
+    TextRuns runs;
+    QVERIFY(runs.widthMillimetres(name, left.font) > nameBox.width() + 5);
+    QVERIFY(runs.widthMillimetres(QStringLiteral("4.148,15"), right.font) > icmsBox.width());
+
+    Document document;
+    generateDocument(report, document);
+    const QString file = m_dir.filePath(QStringLiteral("cells.pdf"));
+    QVERIFY(writePdf(document, file));
+    const auto pdf = readPdfText(file);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+
+    const double margin = report.pageSetup().margins.left();
+    const QList<QRectF> boxes = { nameBox, cityBox, valueBox, icmsBox };
+    const QList<testsupport::PdfWord> words = pdf.wordsOnPage(0);
+    QVERIFY(!words.isEmpty());
+    for (const auto& word : words) {
+        // Each word lies inside one cell: none runs over its neighbour or joins its text.
+        bool inside = false;
+        for (const QRectF& box : boxes) {
+            const double boxLeft = margin + box.left();
+            const double boxRight = margin + box.right();
+            if (word.box.left() >= boxLeft - 0.2 && word.box.right() <= boxRight + 0.2)
+                inside = true;
+        }
+        QVERIFY2(inside,
+            qPrintable(QStringLiteral("%1 at %2–%3 mm").arg(word.text).arg(word.box.left()).arg(word.box.right())));
+    }
+    const QString text = pdf.pageText(0);
+    QVERIFY2(text.contains(QStringLiteral("345.678,90 ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("ARAGUAINA")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("345.678,904")), qPrintable(text));
+    // The city is whole and apart from the name.
+    QCOMPARE(pdf.find(QStringLiteral("ARAGUAINA")).size(), 1);
+}
+
+void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRectF>("box");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("italic");
+    // The analytic layout's title and captions (Part 3.6), and a centred heading.
+    QTest::newRow("title, left") << QStringLiteral("Relatório Analítico (Abate / Matéria Prima)")
+                                 << boxMillimetres(169.1 - 70, 10.3, 279.7 - 70, 16.3) << int(Qt::AlignLeft)
+                                 << 16.0 << true << false;
+    QTest::newRow("caption, right") << QStringLiteral("Empresa:") << boxMillimetres(8.2, 20.9, 15.0, 24.0)
+                                    << int(Qt::AlignRight) << 8.0 << false << true;
+    QTest::newRow("heading, centred") << QStringLiteral("Comissão") << boxMillimetres(100.0, 47.6, 106.0, 51.0)
+                                      << int(Qt::AlignHCenter) << 8.0 << false << false;
+}
+
+void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge()
+{
+    QFETCH(QString, text);
+    QFETCH(QRectF, box);
+    QFETCH(int, alignment);
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QFETCH(bool, italic);
+
+    MemoryPipeline data({ QStringLiteral("N") });
+    data.appendRow({ 1 });
+    Report report(&data);
+    report.setPageSetup(PageSetup::a4Landscape());
+    report.title().setHeight(60);
+    const TextStyle labelStyle = style(size, Qt::Alignment(alignment), bold, italic);
+    report.title().add<Label>(box, text, labelStyle);
+    TextRuns runs;
+    const double width = runs.widthMillimetres(text, labelStyle.font);
+    QVERIFY2(width > box.width() + 0.5, qPrintable(QString::number(width)));
+
+    Document document;
+    generateDocument(report, document);
+    // The page item is as wide as its text, grown from the anchored edge.
+    const QList<PageItem> items = textItems(document, text);
+    QCOMPARE(items.size(), 1);
+    const QRectF drawn = items.front().box;
+    const double margin = report.pageSetup().margins.left();
+    const QRectF designed = box.translated(margin, report.pageSetup().margins.top());
+    QVERIFY2(drawn.width() >= width - 1e-6, qPrintable(QString::number(drawn.width())));
+    if (alignment == Qt::AlignLeft)
+        QVERIFY(qAbs(drawn.left() - designed.left()) < 1e-6);
+    else if (alignment == Qt::AlignRight)
+        QVERIFY(qAbs(drawn.right() - designed.right()) < 1e-6);
+    else
+        QVERIFY(qAbs(drawn.center().x() - designed.center().x()) < 1e-6);
+
+    // The PDF prints it whole, from the same edge.
+    const QString file = m_dir.filePath(QStringLiteral("label.pdf"));
+    QVERIFY(writePdf(document, file));
+    const auto pdf = readPdfText(file);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    QCOMPARE(pdf.pageText(0), text);
+    const QList<testsupport::PdfWord> words = pdf.wordsOnPage(0);
+    const double inkLeft = words.front().box.left();
+    const double inkRight = words.back().box.right();
+    if (alignment == Qt::AlignLeft)
+        QVERIFY2(qAbs(inkLeft - designed.left()) < 0.5, qPrintable(QString::number(inkLeft)));
+    else if (alignment == Qt::AlignRight)
+        QVERIFY2(qAbs(inkRight - designed.right()) < 0.5, qPrintable(QString::number(inkRight)));
+    else
+        QVERIFY2(qAbs((inkLeft + inkRight) / 2 - designed.center().x()) < 0.5,
+            qPrintable(QString::number(inkLeft)));
+}
+
+void tst_text_boxes::shouldEmbedALogoOnEveryPageOnce_data()
+{
+    QTest::addColumn<bool>("decodedOnEveryPage");
+    QTest::addColumn<bool>("packed");
+    QTest::newRow("one picture, pages kept whole") << false << false;
+    QTest::newRow("read again for every page, pages kept whole") << true << false;
+    QTest::newRow("read again for every page, pages packed") << true << true;
+}
+
+void tst_text_boxes::shouldEmbedALogoOnEveryPageOnce()
+{
+    QFETCH(bool, decodedOnEveryPage);
+    QFETCH(bool, packed);
+    const QByteArray bytes = logoBytes();
+
+    MemoryPipeline data({ QStringLiteral("N") });
+    for (int i = 0; i < 40 * 60; ++i)
+        data.appendRow({ i });
+    Report report(&data);
+    report.setPageSetup(PageSetup::a4Landscape());
+    report.setCachePages(!packed);
+    report.pageHeader().setHeight(18);
+    Image* logo = report.pageHeader().add<Image>(boxMillimetres(0.8, 0.8, 48.9, 17.2), QImage::fromData(bytes));
+    if (decodedOnEveryPage) {
+        // As a design that asks the database for the company's logo each time the header prints.
+        report.pageHeader().setBeforePrint([logo, &bytes](const Record&) { logo->setImage(QImage::fromData(bytes)); });
+    }
+    report.detail().setHeight(2.9);
+    report.detail().add<DataField>(boxMillimetres(0, 0, 20, 2.9), QStringLiteral("N"), style(6, Qt::AlignRight));
+
+    Document document;
+    generateDocument(report, document);
+    QVERIFY(document.pageCount() >= 40);
+
+    // The document keeps one picture, shared by every page.
+    QSet<qint64> keys;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        for (const PageItem& item : document.page(i).items) {
+            if (item.kind == PageItem::Kind::Image)
+                keys.insert(item.image.cacheKey());
+        }
+    }
+    QCOMPARE(keys.size(), 1);
+
+    const QString file = m_dir.filePath(QStringLiteral("logo.pdf"));
+    QVERIFY(writePdf(document, file));
+    const ImageList images = listImages(file);
+    QCOMPARE(images.uses, document.pageCount());
+    QCOMPARE(images.distinctObjects, 1);
+    // One picture of 400 × 160 pixels, and 40 pages of numbers: far below a copy per page.
+    QVERIFY2(QFileInfo(file).size() < 400 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
+
+    // Printing page by page without a document embeds it once as well.
+    const QString streamed = m_dir.filePath(QStringLiteral("logo-streamed.pdf"));
+    QVERIFY(exportPdf(report, streamed));
+    QCOMPARE(listImages(streamed).distinctObjects, 1);
+}
+
+QTEST_MAIN(tst_text_boxes)
+#include "tst_text_boxes.moc"
