@@ -1,5 +1,5 @@
 // Text that does not fit its box, and pictures repeated on every page, as a report writer meets
-// them with the analytic layout's own columns (spec Part 3.6).
+// them with the analytic layout's own columns.
 
 #include "pdf_text.h"
 
@@ -166,7 +166,7 @@ void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data()
     QTest::addColumn<double>("size");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
-    // The analytic layout's title and captions (Part 3.6), and a centred heading.
+    // The analytic layout's title and captions, and a centred heading.
     QTest::newRow("title, left") << QStringLiteral("Relatório Analítico (Abate / Matéria Prima)")
                                  << boxMillimetres(169.1 - 70, 10.3, 279.7 - 70, 16.3) << int(Qt::AlignLeft)
                                  << 16.0 << true << false;
