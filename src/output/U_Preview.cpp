@@ -273,7 +273,6 @@ void TF_Preview::bindHandlers()
         SpeedButton5, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton5Click(); }); });
     connect(
         SpeedButton6, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
-    connect(NumEdit1, &TNumEdit::OnEnter, this, [this] { ui::guard([this] { NumEdit1Enter(); }); });
     connect(NumEdit1, &TNumEdit::OnExit, this, [this] { ui::guard([this] { NumEdit1Exit(); }); });
     connect(NumEdit1, &TNumEdit::OnKeyDown, this, [this](TNumEdit*, int& key, Qt::KeyboardModifiers shift) {
         ui::guard([&] { NumEdit1KeyDown(key, shift); });
@@ -354,9 +353,10 @@ void TF_Preview::showEvent(QShowEvent* event)
 
 void TF_Preview::FormShow()
 {
-    Executed = false;
     const QSignalBlocker blocker(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
+    // Generated on every show, whether or not the window takes the focus.
+    ppViewer1->printToDevices();
 }
 
 void TF_Preview::SpeedButton3Click()
@@ -377,14 +377,6 @@ void TF_Preview::SpeedButton5Click()
 void TF_Preview::SpeedButton6Click()
 {
     ppViewer1->lastPage();
-}
-
-void TF_Preview::NumEdit1Enter()
-{
-    if (Executed)
-        return;
-    ppViewer1->printToDevices();
-    Executed = true;
 }
 
 void TF_Preview::NumEdit1Exit()
