@@ -4,6 +4,7 @@
 #include "report/document.h"
 #include "report/generator.h"
 #include "report/page_viewer.h"
+#include "report/report_design.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
 
@@ -303,6 +304,7 @@ void TF_Preview::Execute(report::Report& report)
 {
     report::Document screenPages;
     std::unique_ptr<report::Generator> generator;
+    ppViewer1->setThumbnailsVisible(report.showThumbnails());
     // The pages are laid out a slice at a time from the event loop, so that the first page shows
     // at once and the window answers while the rest are generated. A failure stops the run and
     // goes to the application's handler; the window stays open with the pages so far.
