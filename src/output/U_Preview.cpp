@@ -4,13 +4,13 @@
 #include "report/document.h"
 #include "report/generator.h"
 #include "report/page_viewer.h"
+#include "report/report_design.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -20,13 +20,13 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -265,16 +265,26 @@ void TF_Preview::createPopupMenu()
 void TF_Preview::bindHandlers()
 {
     using ui::guarded;
-    connect(
-        SpeedButton3, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton3Click(); }); });
-    connect(
-        SpeedButton4, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton4Click(); }); });
-    connect(
-        SpeedButton5, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton5Click(); }); });
-    connect(
-        SpeedButton6, &QToolButton::clicked, this, [this] { ui::guard([this] { SpeedButton6Click(); }); });
-    connect(NumEdit1, &TNumEdit::OnEnter, this, [this] { ui::guard([this] { NumEdit1Enter(); }); });
-    connect(NumEdit1, &TNumEdit::OnExit, this, [this] { ui::guard([this] { NumEdit1Exit(); }); });
+    using Handler = void (TF_Preview::*)();
+    const std::pair<QToolButton*, Handler> buttons[] = {
+        { SpeedButton3, &TF_Preview::SpeedButton3Click },
+        { SpeedButton4, &TF_Preview::SpeedButton4Click },
+        { SpeedButton5, &TF_Preview::SpeedButton5Click },
+        { SpeedButton6, &TF_Preview::SpeedButton6Click },
+        { B_Imprime, &TF_Preview::B_ImprimeClick },
+        { B_Sair, &TF_Preview::B_SairClick },
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QToolButton::clicked, this, guarded(this, handler));
+    const std::pair<QAction*, Handler> menuItems[] = {
+        { Imprime1, &TF_Preview::Imprime1Click },
+        { Irparapgina1, &TF_Preview::Irparapgina1Click },
+        { Zoom1, &TF_Preview::Zoom1Click },
+        { Sair1, &TF_Preview::Sair1Click },
+    };
+    for (const auto& [item, handler] : menuItems)
+        connect(item, &QAction::triggered, this, guarded(this, handler));
+    connect(NumEdit1, &TNumEdit::OnExit, this, guarded(this, &TF_Preview::NumEdit1Exit));
     connect(NumEdit1, &TNumEdit::OnKeyDown, this, [this](TNumEdit*, int& key, Qt::KeyboardModifiers shift) {
         ui::guard([&] { NumEdit1KeyDown(key, shift); });
     });
@@ -282,14 +292,7 @@ void TF_Preview::bindHandlers()
         ppViewer1, &report::PageViewer::pageChanged, this, guarded(this, &TF_Preview::ppViewer1PageChange));
     connect(ppViewer1, &report::PageViewer::statusChanged, this,
         guarded(this, &TF_Preview::ppViewer1StatusChange));
-    connect(AdrockComboBox1, &QComboBox::activated, this,
-        [this] { ui::guard([this] { AdrockComboBox1Change(); }); });
-    connect(B_Imprime, &QToolButton::clicked, this, [this] { ui::guard([this] { B_ImprimeClick(); }); });
-    connect(B_Sair, &QToolButton::clicked, this, [this] { ui::guard([this] { B_SairClick(); }); });
-    connect(Imprime1, &QAction::triggered, this, [this] { ui::guard([this] { Imprime1Click(); }); });
-    connect(Irparapgina1, &QAction::triggered, this, [this] { ui::guard([this] { Irparapgina1Click(); }); });
-    connect(Zoom1, &QAction::triggered, this, [this] { ui::guard([this] { Zoom1Click(); }); });
-    connect(Sair1, &QAction::triggered, this, [this] { ui::guard([this] { Sair1Click(); }); });
+    connect(AdrockComboBox1, &QComboBox::activated, this, guarded(this, &TF_Preview::AdrockComboBox1Change));
 }
 
 void TF_Preview::Execute(report::Document& document, std::function<void()> printToDevices)
@@ -304,42 +307,23 @@ void TF_Preview::Execute(report::Report& report)
 {
     report::Document screenPages;
     std::unique_ptr<report::Generator> generator;
-    // The pages are laid out a slice at a time from the event loop, so that the first page shows
-    // at once and the window answers while the rest are generated. A failure stops the run and
-    // goes to the application's handler; the window stays open with the pages so far.
-    QTimer slices;
-    slices.setInterval(0);
-    connect(&slices, &QTimer::timeout, this, [&] {
-        ui::guard([&] {
-            QElapsedTimer elapsed;
-            elapsed.start();
-            try {
-                while (elapsed.elapsed() < 40)
-                    if (!generator->step()) {
-                        slices.stop();
-                        return;
-                    }
-            } catch (...) {
-                slices.stop();
-                throw;
-            }
-        });
-    });
+    ppViewer1->setThumbnailsVisible(report.showThumbnails());
     ppViewer1->setFinisher([&] {
         if (!generator)
             return;
-        slices.stop();
+        generator->cancel();
         generator->generateAll();
     });
+    // The pages are laid out from the event loop, so that the first page shows at once and the
+    // window answers while the rest are generated. A failure stops the run and goes to the
+    // application's handler; the window stays open with the pages so far.
     Execute(screenPages, [&] {
         // A fresh run each time: the report is generated again from its first record.
-        slices.stop();
         generator = std::make_unique<report::Generator>(report);
         generator->setDocument(&screenPages);
-        if (generator->step())
-            slices.start();
+        generator->generateInSteps();
     });
-    slices.stop();
+    generator.reset();
     ppViewer1->setFinisher({});
     ppViewer1->setProducer({});
     ppViewer1->setDocument(nullptr);
@@ -354,9 +338,10 @@ void TF_Preview::showEvent(QShowEvent* event)
 
 void TF_Preview::FormShow()
 {
-    Executed = false;
     const QSignalBlocker blocker(AdrockComboBox1);
     AdrockComboBox1->setCurrentIndex(0);
+    // Generated on every show, whether or not the window takes the focus.
+    ppViewer1->printToDevices();
 }
 
 void TF_Preview::SpeedButton3Click()
@@ -377,14 +362,6 @@ void TF_Preview::SpeedButton5Click()
 void TF_Preview::SpeedButton6Click()
 {
     ppViewer1->lastPage();
-}
-
-void TF_Preview::NumEdit1Enter()
-{
-    if (Executed)
-        return;
-    ppViewer1->printToDevices();
-    Executed = true;
 }
 
 void TF_Preview::NumEdit1Exit()

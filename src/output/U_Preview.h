@@ -30,11 +30,12 @@ public:
     ~TF_Preview() override;
 
     // Shows DOCUMENT modally and returns when the user closes the window. PRINT_TO_DEVICES, when
-    // given, generates the report again into DOCUMENT; it runs the first time the page field
-    // takes the focus after the window is shown. The window owns neither.
+    // given, generates the report again into DOCUMENT; it runs each time the window is shown.
+    // The window owns neither.
     void Execute(report::Document& document, std::function<void()> printToDevices = {});
-    // Shows REPORT, prepared by the caller (its data open), generated for the screen when the page
-    // field first takes the focus; the pages appear while the rest are laid out.
+    // Shows REPORT, prepared by the caller (its data open), generated for the screen when the
+    // window is shown; the pages appear while the rest are laid out. The thumbnails column shows
+    // when the design asks for it.
     void Execute(report::Report& report);
 
     // Handlers, bound when the window is created.
@@ -43,7 +44,6 @@ public:
     void SpeedButton4Click();
     void SpeedButton5Click();
     void SpeedButton6Click();
-    void NumEdit1Enter();
     void NumEdit1Exit();
     // Pages and scrolls the viewer; the field goes on to handle the key as well.
     void NumEdit1KeyDown(int& key, Qt::KeyboardModifiers shift);
@@ -90,7 +90,4 @@ private:
     void createToolBar();
     void createPopupMenu();
     void bindHandlers();
-
-    // True once the report has been generated again for the page field since the window was shown.
-    bool Executed = false;
 };

@@ -40,8 +40,8 @@ public:
     // generation has finished by itself (printing).
     void setFinisher(std::function<void()> finisher);
 
-    // Prints the whole document on the printer, through the print dialog; throws when the output
-    // fails.
+    // Prints the whole document on the printer, through the print dialog, with progress that the
+    // user may cancel; throws when the output fails (a cancelled print is no failure).
     void print();
 
     void firstPage();

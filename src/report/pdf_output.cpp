@@ -1,12 +1,13 @@
 #include "report/pdf_output.h"
 
 #include "report/document.h"
+#include "report/output_progress.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 
 namespace report {
 
@@ -33,14 +34,12 @@ PdfOutput::~PdfOutput()
 
 bool PdfOutput::start(const QSizeF& sizeMillimetres)
 {
-    // QPdfWriter reports an unwritable file only through a painter that fails to begin.
-    QFile probe(m_fileName);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        m_error = probe.errorString();
+    m_file = std::make_unique<QSaveFile>(m_fileName);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_error = m_file->errorString();
         return false;
     }
-    probe.close();
-    m_writer = std::make_unique<QPdfWriter>(m_fileName);
+    m_writer = std::make_unique<QPdfWriter>(m_file.get());
     m_writer->setResolution(resolution);
     m_writer->setTitle(m_title);
     m_writer->setCreator(QStringLiteral("Reporting Matéria-Prima"));
@@ -92,19 +91,30 @@ bool PdfOutput::finish(const QSizeF& blankPageSizeMillimetres)
     m_painter->end();
     m_painter.reset();
     m_writer.reset();
+    if (!m_file->commit()) {
+        m_error = m_file->errorString();
+        return false;
+    }
     return true;
 }
 
-bool writePdf(const Document& document, const QString& fileName, QString* errorString)
+bool writePdf(int stepCount, const std::function<const Page&(int step)>& pageAt, const QString& fileName,
+    const QString& title, QString* errorString, QWidget* parent)
 {
-    PdfOutput output(fileName);
-    bool ok = true;
-    for (int i = 0; ok && i < document.pageCount(); ++i)
-        ok = output.addPage(document.page(i));
-    ok = ok && output.finish();
-    if (!ok && errorString)
+    PdfOutput output(fileName, title);
+    const bool written = outputWithProgress(parent, QObject::tr("Gravando %1").arg(fileName), stepCount,
+                             [&](int step) { return output.addPage(pageAt(step)); })
+        && output.finish();
+    if (!written && errorString)
         *errorString = output.errorString();
-    return ok;
+    return written;
+}
+
+bool writePdf(const Document& document, const QString& fileName, QString* errorString, QWidget* parent)
+{
+    return writePdf(
+        document.pageCount(), [&](int step) -> const Page& { return document.page(step); }, fileName,
+        QStringLiteral("Report"), errorString, parent);
 }
 
 } // namespace report

@@ -5,18 +5,23 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QPageLayout;
 class QPdfWriter;
 class QPainter;
+class QSaveFile;
+class QWidget;
 
 namespace report {
 
 class Document;
 
 // The PDF file device: pages are written one at a time, so a long report never has to be held
-// in memory to be exported. Fonts are embedded as subsets.
+// in memory to be exported. Fonts are embedded as subsets. The pages go to a temporary file
+// beside the named one, which replaces it only when finish() succeeds: an output abandoned
+// half-way leaves no partial file.
 class PdfOutput {
 public:
     static constexpr int resolution = 1200;
@@ -28,7 +33,7 @@ public:
 
     // False when the file cannot be written; errorString() says why.
     bool addPage(const Page& page);
-    // Closes the file. A file without pages still gets one blank page of SIZE.
+    // Closes and commits the file. A file without pages still gets one blank page of SIZE.
     bool finish(const QSizeF& blankPageSizeMillimetres = QSizeF(210, 297));
     int pageCount() const { return m_pageCount; }
     QString errorString() const { return m_error; }
@@ -39,6 +44,8 @@ private:
 
     QString m_fileName;
     QString m_title;
+    // Declared before the writer and painter, so that it is discarded after them.
+    std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
     TextRuns m_runs { resolution / 25.4 };
@@ -47,8 +54,13 @@ private:
     QString m_error;
 };
 
-// Writes every page of DOCUMENT to FILE_NAME.
-bool writePdf(const Document& document, const QString& fileName, QString* errorString = nullptr);
+// Writes every page of DOCUMENT to FILE_NAME, showing progress over PARENT; false, without a
+// file, when the user cancels.
+bool writePdf(const Document& document, const QString& fileName, QString* errorString = nullptr,
+    QWidget* parent = nullptr);
+// Writes STEP_COUNT pages, PAGE_AT(step) each, to FILE_NAME, showing progress over PARENT.
+bool writePdf(int stepCount, const std::function<const Page&(int step)>& pageAt, const QString& fileName,
+    const QString& title, QString* errorString, QWidget* parent);
 
 // The page layout Qt's printing devices need for a page of SIZE_MILLIMETRES, margins zero.
 QPageLayout pageLayoutFor(const QSizeF& sizeMillimetres);

@@ -2,6 +2,7 @@
 
 #include "report/archive.h"
 #include "report/document.h"
+#include "report/output_progress.h"
 #include "report/pdf_output.h"
 #include "report/text_runs.h"
 #include "ui/modal_seam.h"
@@ -46,12 +47,13 @@ void pageRange(const Document& document, const QPrinter& printer, int* first, in
 
 } // namespace
 
-bool printDocument(const Document& document, QPrinter& printer, QString* errorString)
+bool printDocument(const Document& document, QPrinter& printer, QString* errorString, QWidget* parent)
 {
     int first = 0;
     int last = 0;
     pageRange(document, printer, &first, &last);
-    if (printer.outputFormat() == QPrinter::PdfFormat && isArchiveName(printer.outputFileName()))
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    if (toFile && isArchiveName(printer.outputFileName()))
         return writeArchive(document, printer.outputFileName(), errorString, first, last);
     if (first > last) {
         if (errorString)
@@ -59,10 +61,16 @@ bool printDocument(const Document& document, QPrinter& printer, QString* errorSt
         return false;
     }
 
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayoutFor(document.page(first - 1).sizeMillimetres));
     // Devices that cannot print copies themselves get the pages again.
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const int pages = last - first + 1;
+    const auto pageAt = [&](int step) -> const Page& { return document.page(first - 1 + step % pages); };
+    if (toFile)
+        return writePdf(
+            copies * pages, pageAt, printer.outputFileName(), printer.docName(), errorString, parent);
+
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(pageAt(0).sizeMillimetres));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (errorString)
@@ -70,21 +78,24 @@ bool printDocument(const Document& document, QPrinter& printer, QString* errorSt
         return false;
     }
     TextRuns runs(printer.resolution() / 25.4);
-    bool firstPage = true;
-    for (int copy = 0; copy < copies; ++copy) {
-        for (int index = first; index <= last; ++index) {
-            const Page& page = document.page(index - 1);
-            if (!firstPage) {
-                printer.setPageLayout(pageLayoutFor(page.sizeMillimetres));
-                if (!printer.newPage()) {
-                    if (errorString)
-                        *errorString = QStringLiteral("The printer refused a new page");
-                    return false;
-                }
+    QString failure;
+    const bool printed = outputWithProgress(parent, QObject::tr("Imprimindo"), copies * pages, [&](int step) {
+        const Page& page = pageAt(step);
+        if (step > 0) {
+            printer.setPageLayout(pageLayoutFor(page.sizeMillimetres));
+            if (!printer.newPage()) {
+                failure = QStringLiteral("The printer refused a new page");
+                return false;
             }
-            firstPage = false;
-            drawPage(page, painter, printer.resolution() / 25.4, runs);
         }
+        drawPage(page, painter, printer.resolution() / 25.4, runs);
+        return true;
+    });
+    if (!printed) {
+        printer.abort();
+        if (errorString)
+            *errorString = failure;
+        return false;
     }
     return painter.end();
 }
@@ -107,7 +118,7 @@ bool printDocument(const Document& document, QWidget* parent, QString* errorStri
     printer.setOutputFileName(defaultPdfFileName());
     if (ui::ModalSeam::exec(dialog) != QDialog::Accepted)
         return false;
-    return printDocument(document, printer, errorString);
+    return printDocument(document, printer, errorString, parent);
 }
 
 } // namespace report

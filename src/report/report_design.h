@@ -80,7 +80,8 @@ private:
 //     report.pageHeader().add<report::Label>(QRectF(118.0, 8.7, 78.3, 6), title, titleStyle);
 //     report::Group& sex = report.addGroup(u"SEXO"_s);
 //     sex.setReprintHeaderOnEveryPage(true);
-//     auto* sum = sex.footer().add<report::Calculation>(box, u"CABECAS"_s, report::Calculation::Function::Sum,
+//     auto* sum = sex.footer().add<report::Calculation>(box, u"CABECAS"_s,
+//     report::Calculation::Function::Sum,
 //         style, u"#,0;-#,0"_s);
 //     sum->setResetGroup(&sex);
 //     report.detail().setHeight(2.9);
@@ -104,6 +105,9 @@ public:
     // unpacked when shown.
     bool cachePages() const { return m_cachePages; }
     void setCachePages(bool cache) { m_cachePages = cache; }
+    // Whether the preview shows the column of page thumbnails beside the page.
+    bool showThumbnails() const { return m_showThumbnails; }
+    void setShowThumbnails(bool show) { m_showThumbnails = show; }
     const QString& documentName() const { return m_documentName; }
     void setDocumentName(const QString& name) { m_documentName = name; }
 
@@ -126,6 +130,7 @@ private:
     DataPipeline* m_pipeline;
     PageSetup m_pageSetup;
     bool m_cachePages = true;
+    bool m_showThumbnails = false;
     QString m_documentName = QStringLiteral("Report");
     Band m_title;
     Band m_pageHeader;

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 using report::Document;
@@ -74,6 +76,52 @@ struct ShownPreview {
     QScrollBar* vertical() const { return preview->ppViewer1->verticalScrollBar(); }
 };
 
+// A report of COUNT numbered rows, 10 mm each: several pages.
+struct NumberedReport {
+    report::MemoryPipeline rows { QStringList { QStringLiteral("N") } };
+    report::Report design { &rows };
+
+    explicit NumberedReport(int count)
+    {
+        for (int n = 1; n <= count; ++n)
+            rows.appendRow({ n });
+        design.detail().setHeight(10);
+        design.detail().add<report::DataField>(QRectF(0, 0, 40, 5), QStringLiteral("N"));
+    }
+};
+
+// Runs PREVIEW on DESIGN as Execute does; WHILE_SHOWN looks at the window, which then closes.
+void runPreview(TF_Preview& preview, report::Report& design, const std::function<void()>& whileShown)
+{
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        dialog.show();
+        whileShown();
+        return 0;
+    });
+    preview.Execute(design);
+    ui::ModalSeam::setHandler({});
+}
+
+// While it lives, no window is activated and no widget receives the focus, as when the windows
+// are opened while another application is in front.
+class WithoutActivation : public QObject {
+public:
+    WithoutActivation() { qApp->installEventFilter(this); }
+    ~WithoutActivation() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY(WithoutActivation)
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate;
+    }
+};
+
+bool generatedAll(const TF_Preview& preview)
+{
+    return QTest::qWaitFor([&] { return preview.ppViewer1->document()->isComplete(); });
+}
+
 } // namespace
 
 class TestPreview : public QObject {
@@ -93,12 +141,15 @@ private slots:
     void shouldScrollWithArrowsAndHome();
     void shouldZoomNormalSizeLikeHundredPercent();
     void shouldMoveFocusToPageFieldAfterZoomChoice();
-    void shouldGenerateAgainOnlyOnFirstEntryIntoPageField();
+    void shouldGenerateOnceEachTimeShown();
     void shouldReportPageNumberThatIsNotAnInteger();
     void shouldCloseWithEscape();
     void shouldOfferPopupMenuWithShortcuts();
     void shouldPrintWithCtrlP();
     void shouldGenerateReportIntoViewerWhileShown();
+    void shouldGenerateWhenShownWithoutActivation();
+    void shouldShowThumbnailsWhenDesignAsks_data();
+    void shouldShowThumbnailsWhenDesignAsks();
 };
 
 void TestPreview::shouldOpenOnFirstPageWithPageFieldFocused()
@@ -295,23 +346,24 @@ void TestPreview::shouldMoveFocusToPageFieldAfterZoomChoice()
     QVERIFY(preview.NumEdit1->hasFocus());
 }
 
-void TestPreview::shouldGenerateAgainOnlyOnFirstEntryIntoPageField()
+void TestPreview::shouldGenerateOnceEachTimeShown()
 {
     ShownPreview shown(true);
     QVERIFY(shown.active());
     TF_Preview& preview = *shown.preview;
-    QVERIFY(preview.NumEdit1->hasFocus());
     QCOMPARE(shown.generations, 1);
     QCOMPARE(preview.L_Status->text(), QStringLiteral("Página 1 de 12"));
 
+    // Moving the focus about does not generate again.
     QTest::keyClick(preview.NumEdit1, Qt::Key_Tab);
     QTest::keyClick(preview.AdrockComboBox1, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(preview.NumEdit1->hasFocus());
     QCOMPARE(shown.generations, 1);
 
-    // Shown again, the window generates again on the next entry.
+    // Shown again, the window generates again, once.
     preview.hide();
     preview.show();
+    QCOMPARE(shown.generations, 2);
     QVERIFY(shown.active());
     preview.AdrockComboBox1->setFocus();
     preview.NumEdit1->setFocus();
@@ -394,13 +446,8 @@ void TestPreview::shouldPrintWithCtrlP()
 
 void TestPreview::shouldGenerateReportIntoViewerWhileShown()
 {
-    // Given a report of 400 numbered rows, 10 mm each: several pages
-    report::MemoryPipeline rows({ QStringLiteral("N") });
-    for (int n = 1; n <= 400; ++n)
-        rows.appendRow({ n });
-    report::Report design(&rows);
-    design.detail().setHeight(10);
-    design.detail().add<report::DataField>(QRectF(0, 0, 40, 5), QStringLiteral("N"));
+    // Given a report of 400 numbered rows: several pages
+    NumberedReport report(400);
 
     // When the preview runs it and the user goes to the last page
     TF_Preview preview;
@@ -420,7 +467,7 @@ void TestPreview::shouldGenerateReportIntoViewerWhileShown()
         QTest::keyClick(preview.NumEdit1, Qt::Key_Escape);
         return 0;
     });
-    preview.Execute(design);
+    preview.Execute(report.design);
     ui::ModalSeam::setHandler({});
 
     // Then every page was generated and the last one shown
@@ -429,6 +476,57 @@ void TestPreview::shouldGenerateReportIntoViewerWhileShown()
     QCOMPARE(lastPageField, QString::number(pageCount));
     QVERIFY(!preview.isVisible());
     QCOMPARE(preview.ppViewer1->document(), nullptr);
+}
+
+void TestPreview::shouldGenerateWhenShownWithoutActivation()
+{
+    // Given a preview that will be shown while another application keeps the focus
+    NumberedReport report(400);
+    TF_Preview preview;
+    const WithoutActivation inactive;
+
+    // When it is shown and nobody clicks it
+    bool complete = false;
+    int pageCount = 0;
+    runPreview(preview, report.design, [&] {
+        complete = generatedAll(preview);
+        pageCount = preview.ppViewer1->pageCount();
+    });
+
+    // Then its pages were generated all the same
+    QVERIFY(complete);
+    QVERIFY(pageCount > 10);
+}
+
+void TestPreview::shouldShowThumbnailsWhenDesignAsks_data()
+{
+    QTest::addColumn<bool>("showThumbnails");
+    QTest::newRow("thumbnails on") << true;
+    QTest::newRow("thumbnails off") << false;
+}
+
+void TestPreview::shouldShowThumbnailsWhenDesignAsks()
+{
+    QFETCH(bool, showThumbnails);
+    NumberedReport report(100);
+    report.design.setShowThumbnails(showThumbnails);
+
+    TF_Preview preview;
+    bool complete = false;
+    bool columnVisible = !showThumbnails;
+    int thumbnails = 0;
+    int pageCount = 0;
+    runPreview(preview, report.design, [&] {
+        complete = generatedAll(preview);
+        const auto* column = preview.ppViewer1->findChild<QListWidget*>();
+        columnVisible = column && column->isVisible();
+        thumbnails = column ? column->count() : 0;
+        pageCount = preview.ppViewer1->pageCount();
+    });
+
+    QVERIFY(complete);
+    QCOMPARE(columnVisible, showThumbnails);
+    QCOMPARE(thumbnails, pageCount);
 }
 
 QTEST_MAIN(TestPreview)

@@ -311,12 +311,12 @@ void TestPageViewer::shouldPrintWholeDocumentThroughPrintDialog()
     });
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("printed.pdf"));
-    int dialogs = 0;
+    int printDialogs = 0;
     ui::ModalSeam::setHandler([&](QDialog& dialog) {
-        ++dialogs;
         auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
         if (!printDialog)
-            return int(QDialog::Rejected);
+            return dialog.exec();
+        ++printDialogs;
         printDialog->printer()->setOutputFormat(QPrinter::PdfFormat);
         printDialog->printer()->setOutputFileName(fileName);
         return int(QDialog::Accepted);
@@ -327,7 +327,7 @@ void TestPageViewer::shouldPrintWholeDocumentThroughPrintDialog()
     ui::ModalSeam::setHandler({});
 
     // Then every page of the finished report is printed
-    QCOMPARE(dialogs, 1);
+    QCOMPARE(printDialogs, 1);
     const testsupport::PdfText printed = testsupport::readPdfText(fileName);
     QVERIFY2(printed.ok, qPrintable(printed.error));
     QCOMPARE(printed.pageCount(), 5);

@@ -2,11 +2,13 @@
 
 #include "report/archive.h"
 #include "report/document.h"
+#include "report/pdf_output.h"
 #include "report/print_document.h"
 #include "ui/modal_seam.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +44,8 @@ private slots:
     void shouldPrintTheChosenPageRangeAndCopiesToAFile();
     void shouldWriteAnArchiveWhenTheFileIsNamedSo();
     void shouldPrintNothingWhenTheDialogIsCancelled();
+    void shouldShowProgressAndLeaveNoFileWhenCancelled_data();
+    void shouldShowProgressAndLeaveNoFileWhenCancelled();
 };
 
 void tst_print_document::shouldPrintTheChosenPageRangeAndCopiesToAFile()
@@ -55,7 +59,7 @@ void tst_print_document::shouldPrintTheChosenPageRangeAndCopiesToAFile()
     ui::ModalSeam::setHandler([&](QDialog& dialog) {
         auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
         if (!printDialog)
-            return int(QDialog::Rejected);
+            return dialog.exec();
         QPrinter* printer = printDialog->printer();
         offeredFile = printer->outputFileName();
         maximumPage = printDialog->maxPage();
@@ -115,6 +119,49 @@ void tst_print_document::shouldPrintNothingWhenTheDialogIsCancelled()
     });
     QVERIFY(!printDocument(document));
     QVERIFY(!offered.isEmpty());
+}
+
+void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled_data()
+{
+    QTest::addColumn<bool>("throughPrintDialog");
+    QTest::newRow("printed to a PDF file") << true;
+    QTest::newRow("exported to PDF") << false;
+}
+
+void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled()
+{
+    QFETCH(bool, throughPrintDialog);
+    Document document;
+    numberedPages(&document, 300);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("cancelled.pdf"));
+    int maximum = 0;
+    int reached = 0;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        if (auto* printDialog = qobject_cast<QPrintDialog*>(&dialog)) {
+            printDialog->printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        }
+        auto* progress = qobject_cast<QProgressDialog*>(&dialog);
+        if (!progress)
+            return int(QDialog::Rejected);
+        // The user watches some pages go by, then cancels.
+        dialog.show();
+        if (!QTest::qWaitFor([&] { return progress->value() >= 10; }))
+            return int(QDialog::Rejected);
+        maximum = progress->maximum();
+        reached = progress->value();
+        progress->cancel();
+        return int(QDialog::Rejected);
+    });
+
+    const bool written = throughPrintDialog ? printDocument(document) : writePdf(document, file);
+
+    QVERIFY(!written);
+    QCOMPARE(maximum, 300);
+    QVERIFY(reached >= 10);
+    QVERIFY(reached < 300);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_MAIN(tst_print_document)
