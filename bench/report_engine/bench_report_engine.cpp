@@ -205,16 +205,6 @@ const Column columns[columnCount] = {
     { "VALOR_KG", 270.1, 277.5, "#,0.00;-#,0.00" },
 };
 
-TextStyle textStyle(double size, Qt::Alignment alignment, bool bold = false, bool italic = false)
-{
-    TextStyle style;
-    style.font.pointSize = size;
-    style.font.bold = bold;
-    style.font.italic = italic;
-    style.alignment = alignment | Qt::AlignTop;
-    return style;
-}
-
 void buildDesign(Report& report)
 {
     report.setPageSetup(PageSetup::a4Landscape());

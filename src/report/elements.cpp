@@ -140,8 +140,8 @@ double topOf(const Element& element, const std::vector<Placed>& placed)
     const Element* anchor = element.shiftRelativeTo();
     if (!anchor)
         return element.box().top();
-    const auto found
-        = std::find_if(placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
+    const auto found = std::find_if(
+        placed.begin(), placed.end(), [anchor](const Placed& p) { return p.element == anchor; });
     Q_ASSERT_X(found != placed.end(), "report::ElementList", "an element shifts relative to a later one");
     if (found == placed.end())
         return element.box().top();
@@ -595,6 +595,16 @@ double SubReport::layout(LayoutContext& context, const QPointF& origin, Block& o
     for (double point : content.breakPoints)
         out.breakPoints.push_back(point + origin.y());
     return content.height;
+}
+
+TextStyle textStyle(double pointSize, Qt::Alignment alignment, bool bold, bool italic)
+{
+    TextStyle style;
+    style.font.pointSize = pointSize;
+    style.font.bold = bold;
+    style.font.italic = italic;
+    style.alignment = alignment | Qt::AlignTop;
+    return style;
 }
 
 } // namespace report

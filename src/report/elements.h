@@ -86,6 +86,11 @@ struct TextStyle {
     QColor background = Qt::transparent;
 };
 
+// The style of a text as the layout tables give it: the font's size in points, its horizontal
+// alignment (the text starts at the box's top), bold and italic.
+TextStyle textStyle(
+    double pointSize, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false, bool italic = false);
+
 // A list of elements laid out together: the body of a band or of a region.
 class ElementList {
 public:

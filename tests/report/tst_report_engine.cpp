@@ -19,15 +19,6 @@ using testsupport::readPdfText;
 
 namespace {
 
-TextStyle style(double size, Qt::Alignment alignment = Qt::AlignLeft, bool bold = false)
-{
-    TextStyle result;
-    result.font.pointSize = size;
-    result.font.bold = bold;
-    result.alignment = alignment | Qt::AlignTop;
-    return result;
-}
-
 // Sales by region and city: REGION and CITY are the group keys.
 std::unique_ptr<MemoryPipeline> sales(int rowsPerCity = 2)
 {
@@ -142,11 +133,11 @@ void tst_report_engine::shouldPrintFieldsInTheirBoxes()
     report.setPageSetup(PageSetup::a4Landscape());
     report.pageHeader().setHeight(10);
     report.pageHeader().add<Label>(
-        QRectF(100, 2, 60, 5), QStringLiteral("Centro"), style(10, Qt::AlignHCenter));
+        QRectF(100, 2, 60, 5), QStringLiteral("Centro"), textStyle(10, Qt::AlignHCenter));
     report.detail().setHeight(5);
-    report.detail().add<DataField>(QRectF(10, 1, 40, 4), QStringLiteral("NAME"), style(8));
+    report.detail().add<DataField>(QRectF(10, 1, 40, 4), QStringLiteral("NAME"), textStyle(8));
     auto* amount = report.detail().add<DataField>(QRectF(60, 1, 30, 4), QStringLiteral("AMOUNT"),
-        style(8, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
+        textStyle(8, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
     amount->setBlankWhenZero(true);
 
     const PdfText pdf = print(report);
@@ -172,21 +163,21 @@ void tst_report_engine::shouldBreakGroupsWithFootersAndResetTotals()
     Group& region = report.addGroup(QStringLiteral("REGION"));
     Group& city = report.addGroup(QStringLiteral("CITY"));
     region.header().setHeight(5);
-    region.header().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("REGION"), style(8));
+    region.header().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("REGION"), textStyle(8));
     city.footer().setHeight(5);
-    city.footer().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("CITY"), style(8));
+    city.footer().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("CITY"), textStyle(8));
     auto* citySum = city.footer().add<Calculation>(QRectF(60, 0, 30, 4), QStringLiteral("AMOUNT"),
-        Calculation::Function::Sum, style(8, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
+        Calculation::Function::Sum, textStyle(8, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
     citySum->setResetGroup(&city);
     region.footer().setHeight(5);
     auto* regionCount = region.footer().add<Calculation>(QRectF(0, 0, 20, 4), QStringLiteral("AMOUNT"),
-        Calculation::Function::Count, style(8), QStringLiteral("#,0;-#,0"));
+        Calculation::Function::Count, textStyle(8), QStringLiteral("#,0;-#,0"));
     regionCount->setResetGroup(&region);
     report.detail().setHeight(5);
-    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ITEM"), style(8));
+    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ITEM"), textStyle(8));
     report.summary().setHeight(5);
     report.summary().add<Calculation>(QRectF(60, 0, 30, 4), QStringLiteral("AMOUNT"),
-        Calculation::Function::Mean, style(8, Qt::AlignRight), QStringLiteral("#,0.000;-#,0.000"));
+        Calculation::Function::Mean, textStyle(8, Qt::AlignRight), QStringLiteral("#,0.000;-#,0.000"));
 
     const PdfText pdf = print(report);
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
@@ -201,11 +192,12 @@ void tst_report_engine::shouldSuppressRepeatedValuesRestartingPerGroup()
     Report report(data.get());
     Group& city = report.addGroup(QStringLiteral("CITY"));
     city.footer().setHeight(5);
-    city.footer().add<Label>(QRectF(0, 0, 20, 4), QStringLiteral("fim"), style(8));
+    city.footer().add<Label>(QRectF(0, 0, 20, 4), QStringLiteral("fim"), textStyle(8));
     report.detail().setHeight(5);
-    auto* region = report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("REGION"), style(8));
+    auto* region
+        = report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("REGION"), textStyle(8));
     region->setSuppressRepeatedValues(true);
-    report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("ITEM"), style(8));
+    report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("ITEM"), textStyle(8));
 
     const PdfText pdf = print(report);
     QCOMPARE(pdf.pageText(0),
@@ -242,7 +234,7 @@ void tst_report_engine::shouldAggregateOverEveryRow()
     Report report(&data);
     report.summary().setHeight(5);
     report.summary().add<Calculation>(
-        QRectF(0, 0, 30, 4), field, function, style(8), QStringLiteral("#,0.00;-#,0.00"));
+        QRectF(0, 0, 30, 4), field, function, textStyle(8), QStringLiteral("#,0.00;-#,0.00"));
 
     const PdfText pdf = print(report);
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
@@ -260,12 +252,12 @@ void tst_report_engine::shouldShowGroupBandsTheRowsOfTheirGroup()
     Report report(&data);
     Group& group = report.addGroup(QStringLiteral("KEY"));
     group.header().setHeight(5);
-    auto* header = group.header().add<Label>(QRectF(0, 0, 40, 4), QString(), style(8));
+    auto* header = group.header().add<Label>(QRectF(0, 0, 40, 4), QString(), textStyle(8));
     group.header().setBeforePrint([header](const Record& record) {
         header->setText(QStringLiteral("first-") + record.value(QStringLiteral("NOTE")).toString());
     });
     group.footer().setHeight(5);
-    auto* footer = group.footer().add<Label>(QRectF(0, 0, 40, 4), QString(), style(8));
+    auto* footer = group.footer().add<Label>(QRectF(0, 0, 40, 4), QString(), textStyle(8));
     footer->setBeforePrint([footer](const Record& record) {
         footer->setText(QStringLiteral("last-") + record.value(QStringLiteral("NOTE")).toString());
     });
@@ -290,7 +282,7 @@ void tst_report_engine::shouldMoveAKeptTogetherGroupToTheNextPage()
         group.setKeepTogether(keep);
         group.footer().setHeight(5);
         report.detail().setHeight(10);
-        report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ROW"), style(8));
+        report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ROW"), textStyle(8));
 
         const PdfText pdf = print(report);
         QCOMPARE(pdf.pageCount(), 2);
@@ -322,20 +314,20 @@ void tst_report_engine::shouldSplitAKeptTogetherGroupWithItsHeaderAndClearOfTheF
         data.appendRow({ QStringLiteral("O"), QStringLiteral("I2"), QStringLiteral("I2r%1").arg(row) });
     Report report(&data);
     report.pageFooter().setHeight(10);
-    report.pageFooter().add<Label>(QRectF(0, 2, 40, 4), QStringLiteral("rodape"), style(8));
+    report.pageFooter().add<Label>(QRectF(0, 2, 40, 4), QStringLiteral("rodape"), textStyle(8));
     if (outerGroup) {
         Group& outer = report.addGroup(QStringLiteral("OUTER"));
         outer.setReprintHeaderOnEveryPage(true);
         outer.header().setHeight(30);
-        outer.header().add<Label>(QRectF(0, 1, 40, 4), QStringLiteral("externo"), style(8));
+        outer.header().add<Label>(QRectF(0, 1, 40, 4), QStringLiteral("externo"), textStyle(8));
     }
     Group& group = report.addGroup(QStringLiteral("KEY"));
     group.setKeepTogether(true);
     group.setReprintHeaderOnEveryPage(true);
     group.header().setHeight(5);
-    group.header().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("KEY"), style(8));
+    group.header().add<DataField>(QRectF(0, 0, 40, 4), QStringLiteral("KEY"), textStyle(8));
     report.detail().setHeight(5);
-    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), textStyle(8));
 
     const PdfText pdf = print(report);
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
@@ -371,11 +363,11 @@ void tst_report_engine::shouldPrintARuleOfNoHeightWithItsBand()
     report.pageFooter().setHeight(34.3);
     auto table = std::make_unique<Report>(&rows);
     table->detail().setHeight(5);
-    table->detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ROW"), style(8));
+    table->detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ROW"), textStyle(8));
     table->detail().addHorizontalLine(0, 100, 5);
     table->summary().setHeight(5);
     table->summary().addHorizontalLine(0, 100, 0);
-    table->summary().add<Label>(QRectF(0, 0.5, 30, 4), QStringLiteral("Total"), style(8));
+    table->summary().add<Label>(QRectF(0, 0.5, 30, 4), QStringLiteral("Total"), textStyle(8));
     report.detail().add<SubReport>(QRectF(0, 0, 197.3, 5), std::move(table));
 
     Document document;
@@ -404,13 +396,14 @@ void tst_report_engine::shouldRepeatGroupCaptionAfterPageBreak()
     data.appendRow({ QStringLiteral("MACHOS"), QStringLiteral("m1") });
     Report report(&data);
     report.pageHeader().setHeight(20);
-    report.pageHeader().add<Label>(QRectF(0, 5, 50, 5), QStringLiteral("Cabecalho"), style(10));
+    report.pageHeader().add<Label>(QRectF(0, 5, 50, 5), QStringLiteral("Cabecalho"), textStyle(10));
     Group& sex = report.addGroup(QStringLiteral("SEXO"));
     sex.setReprintHeaderOnEveryPage(true);
     sex.header().setHeight(7);
-    sex.header().add<DataField>(QRectF(3, 2, 60, 4), QStringLiteral("SEXO"), style(8, Qt::AlignLeft, true));
+    sex.header().add<DataField>(
+        QRectF(3, 2, 60, 4), QStringLiteral("SEXO"), textStyle(8, Qt::AlignLeft, true));
     report.detail().setHeight(5);
-    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), textStyle(8));
 
     const PdfText pdf = print(report);
     QCOMPARE(pdf.pageCount(), 2);
@@ -440,9 +433,9 @@ void tst_report_engine::shouldNotLeaveAGroupHeaderAtThePageBottom()
     Report report(&data);
     Group& group = report.addGroup(QStringLiteral("KEY"));
     group.header().setHeight(7);
-    group.header().add<DataField>(QRectF(0, 1, 40, 4), QStringLiteral("KEY"), style(8));
+    group.header().add<DataField>(QRectF(0, 1, 40, 4), QStringLiteral("KEY"), textStyle(8));
     report.detail().setHeight(5);
-    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(10, 0, 30, 4), QStringLiteral("ROW"), textStyle(8));
 
     const PdfText pdf = print(report);
     QCOMPARE(pdf.pageCount(), 2);
@@ -461,9 +454,9 @@ void tst_report_engine::shouldStretchMemoAndRegionAndShiftWhatFollows()
     Report report(&data);
     report.detail().setHeight(10);
     auto* region = report.detail().add<Region>(QRectF(0, 1, 60, 8), PenStyle {});
-    auto* memo = region->add<Memo>(QRectF(2, 1, 30, 4), QString(), style(8));
+    auto* memo = region->add<Memo>(QRectF(2, 1, 30, 4), QString(), textStyle(8));
     memo->setField(QStringLiteral("TEXT"));
-    auto* after = report.detail().add<Label>(QRectF(0, 13, 30, 4), QStringLiteral("depois"), style(8));
+    auto* after = report.detail().add<Label>(QRectF(0, 13, 30, 4), QStringLiteral("depois"), textStyle(8));
     after->setShiftRelativeTo(region);
 
     const PdfText pdf = print(report);
@@ -491,8 +484,8 @@ void tst_report_engine::shouldHideARegionFromABeforePrintHandler()
     Report report(&data);
     report.detail().setHeight(30);
     auto* region = report.detail().add<Region>(QRectF(0, 0, 60, 10), PenStyle {});
-    region->add<Label>(QRectF(2, 2, 30, 4), QStringLiteral("dentro"), style(8));
-    auto* after = report.detail().add<Label>(QRectF(0, 14, 30, 4), QStringLiteral("depois"), style(8));
+    region->add<Label>(QRectF(2, 2, 30, 4), QStringLiteral("dentro"), textStyle(8));
+    auto* after = report.detail().add<Label>(QRectF(0, 14, 30, 4), QStringLiteral("depois"), textStyle(8));
     after->setShiftRelativeTo(region);
     report.detail().setBeforePrint([region](const Record& record) {
         region->setVisible(record.value(QStringLiteral("SHOW")).toBool());
@@ -519,21 +512,22 @@ void tst_report_engine::shouldPrintSubReportHeadingsOnceAcrossPages()
 
     Report report(&master);
     report.pageHeader().setHeight(10);
-    report.pageHeader().add<DataField>(QRectF(0, 2, 60, 5), QStringLiteral("EMPRESA"), style(10));
+    report.pageHeader().add<DataField>(QRectF(0, 2, 60, 5), QStringLiteral("EMPRESA"), textStyle(10));
     report.pageFooter().setHeight(6);
-    report.pageFooter().add<Label>(QRectF(0, 1, 40, 4), QStringLiteral("rodape"), style(8));
+    report.pageFooter().add<Label>(QRectF(0, 1, 40, 4), QStringLiteral("rodape"), textStyle(8));
     report.detail().setHeight(20);
     auto* region = report.detail().add<Region>(QRectF(0, 1, 197.3, 10), PenStyle {});
     auto table = std::make_unique<Report>(&rows);
     table->title().setHeight(6);
-    table->title().add<Label>(QRectF(0, 1, 30, 4), QStringLiteral("Titulo"), style(8, Qt::AlignLeft, true));
+    table->title().add<Label>(
+        QRectF(0, 1, 30, 4), QStringLiteral("Titulo"), textStyle(8, Qt::AlignLeft, true));
     table->detail().setHeight(4);
-    table->detail().add<DataField>(QRectF(0, 0, 30, 3.5), QStringLiteral("ROW"), style(6));
+    table->detail().add<DataField>(QRectF(0, 0, 30, 3.5), QStringLiteral("ROW"), textStyle(6));
     table->summary().setHeight(5);
     table->summary().add<Calculation>(QRectF(40, 0, 30, 4), QStringLiteral("VALUE"),
-        Calculation::Function::Sum, style(6, Qt::AlignRight), QStringLiteral("#,0;-#,0"));
+        Calculation::Function::Sum, textStyle(6, Qt::AlignRight), QStringLiteral("#,0;-#,0"));
     region->add<SubReport>(QRectF(0, 1, 197.3, 8), std::move(table));
-    auto* after = report.detail().add<Label>(QRectF(0, 15, 30, 4), QStringLiteral("depois"), style(8));
+    auto* after = report.detail().add<Label>(QRectF(0, 15, 30, 4), QStringLiteral("depois"), textStyle(8));
     after->setShiftRelativeTo(region);
 
     const PdfText pdf = print(report);
@@ -574,20 +568,20 @@ void tst_report_engine::shouldKeepSubReportGroupsTogetherAndSkipAnEmptySubReport
     Group& group = table->addGroup(QStringLiteral("KEY"));
     group.setKeepTogether(true);
     group.footer().setHeight(5);
-    group.footer().add<Label>(QRectF(0, 0, 20, 4), QStringLiteral("subtotal"), style(8));
+    group.footer().add<Label>(QRectF(0, 0, 20, 4), QStringLiteral("subtotal"), textStyle(8));
     group.footer().addHorizontalLine(0, 100, 0.2);
     table->detail().addVerticalLine(25, 0, 5);
     table->detail().setHeight(5);
-    auto* key = table->detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("KEY"), style(8));
+    auto* key = table->detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("KEY"), textStyle(8));
     key->setSuppressRepeatedValues(true);
-    table->detail().add<DataField>(QRectF(30, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    table->detail().add<DataField>(QRectF(30, 0, 20, 4), QStringLiteral("ROW"), textStyle(8));
     auto* firstTable = report.detail().add<SubReport>(QRectF(0, 0, 197.3, 5), std::move(table));
     auto summary = std::make_unique<Report>(&empty);
     summary->title().setHeight(6);
-    summary->title().add<Label>(QRectF(0, 0, 40, 5), QStringLiteral("Resumo"), style(10));
+    summary->title().add<Label>(QRectF(0, 0, 40, 5), QStringLiteral("Resumo"), textStyle(10));
     auto* emptyTable = report.detail().add<SubReport>(QRectF(0, 10, 197.3, 5), std::move(summary));
     emptyTable->setShiftRelativeTo(firstTable);
-    auto* after = report.detail().add<Label>(QRectF(0, 20, 40, 4), QStringLiteral("fim"), style(8));
+    auto* after = report.detail().add<Label>(QRectF(0, 20, 40, 4), QStringLiteral("fim"), textStyle(8));
     after->setShiftRelativeTo(emptyTable);
 
     const PdfText pdf = print(report);
@@ -614,14 +608,14 @@ void tst_report_engine::shouldNumberPagesAndStampTheirDateAndTime()
     Report report(&data);
     report.pageFooter().setHeight(5);
     auto* page = report.pageFooter().add<SystemVariable>(
-        QRectF(170, 0.8, 27, 4), SystemVariable::Kind::PageNumberText, style(8, Qt::AlignRight));
+        QRectF(170, 0.8, 27, 4), SystemVariable::Kind::PageNumberText, textStyle(8, Qt::AlignRight));
     page->setPageWord(QStringLiteral("Página"));
     report.pageFooter().add<SystemVariable>(
-        QRectF(140, 0.8, 14, 4), SystemVariable::Kind::PrintDate, style(8));
+        QRectF(140, 0.8, 14, 4), SystemVariable::Kind::PrintDate, textStyle(8));
     report.pageFooter().add<SystemVariable>(
-        QRectF(155, 0.8, 8, 4), SystemVariable::Kind::PrintTime, style(8));
+        QRectF(155, 0.8, 8, 4), SystemVariable::Kind::PrintTime, textStyle(8));
     report.detail().setHeight(4);
-    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), textStyle(8));
 
     Generator generator(report);
     int minute = 0;
@@ -652,11 +646,11 @@ void tst_report_engine::shouldPrintThePageCountWhenAsked()
     Report report(&data);
     report.pageFooter().setHeight(5);
     auto* page = report.pageFooter().add<SystemVariable>(
-        QRectF(150, 0.8, 47, 4), SystemVariable::Kind::PageNumberOfCount, style(8, Qt::AlignRight));
+        QRectF(150, 0.8, 47, 4), SystemVariable::Kind::PageNumberOfCount, textStyle(8, Qt::AlignRight));
     page->setPageWord(QStringLiteral("Página"));
     page->setOfWord(QStringLiteral("de"));
     report.detail().setHeight(4);
-    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), textStyle(8));
 
     const PdfText pdf = print(report);
     QCOMPARE(pdf.pageCount(), 3);
@@ -670,11 +664,12 @@ void tst_report_engine::shouldPrintOneBlankPageForAnEmptyDataset()
     Report report(&data);
     report.setPageSetup(PageSetup::a4Landscape());
     report.pageHeader().setHeight(10);
-    report.pageHeader().add<Label>(QRectF(0, 0, 50, 5), QStringLiteral("Cabecalho"), style(10));
+    report.pageHeader().add<Label>(QRectF(0, 0, 50, 5), QStringLiteral("Cabecalho"), textStyle(10));
     report.pageFooter().setHeight(5);
-    report.pageFooter().add<SystemVariable>(QRectF(0, 0, 20, 4), SystemVariable::Kind::PageNumber, style(8));
+    report.pageFooter().add<SystemVariable>(
+        QRectF(0, 0, 20, 4), SystemVariable::Kind::PageNumber, textStyle(8));
     report.summary().setHeight(5);
-    report.summary().add<Label>(QRectF(0, 0, 50, 5), QStringLiteral("Total"), style(10));
+    report.summary().add<Label>(QRectF(0, 0, 50, 5), QStringLiteral("Total"), textStyle(10));
 
     const PdfText pdf = print(report);
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
@@ -690,7 +685,7 @@ void tst_report_engine::shouldGenerateInStepsFromTheEventLoop()
         data.appendRow({ row });
     Report report(&data);
     report.detail().setHeight(4);
-    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), textStyle(8));
 
     Document document;
     Generator generator(report);
@@ -714,7 +709,7 @@ void tst_report_engine::shouldStopAndReportAFailingHandler()
         data.appendRow({ row });
     Report report(&data);
     report.detail().setHeight(4);
-    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), style(8));
+    report.detail().add<DataField>(QRectF(0, 0, 20, 4), QStringLiteral("ROW"), textStyle(8));
     report.detail().setBeforePrint([](const Record& record) {
         if (record.value(QStringLiteral("ROW")).toInt() == 1500)
             throw std::runtime_error("ORA-01013: user requested cancel of current operation");
@@ -746,9 +741,9 @@ void tst_report_engine::shouldKeepPackedPagesAsTheyWereLaidOut()
     report.group(0).header().add<Shape>(
         QRectF(0, 0.8, 196.3, 5), Shape::Kind::Rectangle, PenStyle {}, Qt::black);
     report.detail().setHeight(4);
-    report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ITEM"), style(6));
-    report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("AMOUNT"), style(6, Qt::AlignRight),
-        QStringLiteral("#,0.00;-#,0.00"));
+    report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("ITEM"), textStyle(6));
+    report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("AMOUNT"),
+        textStyle(6, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
 
     Document whole;
     generateDocument(report, whole);
@@ -778,9 +773,9 @@ void tst_report_engine::shouldReadBackAnArchiveAsItWasWritten()
     auto data = sales(40);
     Report report(data.get());
     report.detail().setHeight(4);
-    report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("CITY"), style(6));
-    report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("AMOUNT"), style(6, Qt::AlignRight),
-        QStringLiteral("#,0.00;-#,0.00"));
+    report.detail().add<DataField>(QRectF(0, 0, 30, 4), QStringLiteral("CITY"), textStyle(6));
+    report.detail().add<DataField>(QRectF(40, 0, 30, 4), QStringLiteral("AMOUNT"),
+        textStyle(6, Qt::AlignRight), QStringLiteral("#,0.00;-#,0.00"));
     Document document;
     generateDocument(report, document);
     QCOMPARE(document.pageCount(), 3);

@@ -23,16 +23,6 @@ using testsupport::readPdfText;
 
 namespace {
 
-TextStyle style(double size, Qt::Alignment alignment, bool bold = false, bool italic = false)
-{
-    TextStyle result;
-    result.font.pointSize = size;
-    result.font.bold = bold;
-    result.font.italic = italic;
-    result.alignment = alignment | Qt::AlignTop;
-    return result;
-}
-
 // The text items of a document's first page whose text is TEXT.
 QList<PageItem> textItems(const Document& document, const QString& text)
 {
@@ -106,13 +96,14 @@ void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
         QStringLiteral("VALOR_COMPRA_BRUTO"), QStringLiteral("VALOR_ICMS") });
     const QString name = QStringLiteral("AGROPECUARIA SANTA TEREZINHA DO VALE VERDE LT");
     QCOMPARE(name.size(), 45);
-    data.appendRow({ name, QStringLiteral("ARAGUAINA"), QStringLiteral("345.678,90"), QStringLiteral("4.148,15") });
+    data.appendRow(
+        { name, QStringLiteral("ARAGUAINA"), QStringLiteral("345.678,90"), QStringLiteral("4.148,15") });
 
     Report report(&data);
     report.setPageSetup(PageSetup::a4Landscape());
     report.detail().setHeight(2.9);
-    const TextStyle left = style(6, Qt::AlignLeft);
-    const TextStyle right = style(6, Qt::AlignRight);
+    const TextStyle left = textStyle(6, Qt::AlignLeft);
+    const TextStyle right = textStyle(6, Qt::AlignRight);
     const QRectF nameBox = boxMillimetres(20.1, 0, 42.6, 2.9);
     const QRectF cityBox = boxMillimetres(44.3, 0, 63.7, 2.9);
     const QRectF valueBox = boxMillimetres(149.1, 0, 168.3, 2.9);
@@ -148,7 +139,8 @@ void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
                 inside = true;
         }
         QVERIFY2(inside,
-            qPrintable(QStringLiteral("%1 at %2–%3 mm").arg(word.text).arg(word.box.left()).arg(word.box.right())));
+            qPrintable(
+                QStringLiteral("%1 at %2–%3 mm").arg(word.text).arg(word.box.left()).arg(word.box.right())));
     }
     const QString text = pdf.pageText(0);
     QVERIFY2(text.contains(QStringLiteral("345.678,90 ")), qPrintable(text));
@@ -172,8 +164,9 @@ void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data()
                                  << 16.0 << true << false;
     QTest::newRow("caption, right") << QStringLiteral("Empresa:") << boxMillimetres(8.2, 20.9, 15.0, 24.0)
                                     << int(Qt::AlignRight) << 8.0 << false << true;
-    QTest::newRow("heading, centred") << QStringLiteral("Comissão") << boxMillimetres(100.0, 47.6, 106.0, 51.0)
-                                      << int(Qt::AlignHCenter) << 8.0 << false << false;
+    QTest::newRow("heading, centred")
+        << QStringLiteral("Comissão") << boxMillimetres(100.0, 47.6, 106.0, 51.0) << int(Qt::AlignHCenter)
+        << 8.0 << false << false;
 }
 
 void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge()
@@ -190,7 +183,7 @@ void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge()
     Report report(&data);
     report.setPageSetup(PageSetup::a4Landscape());
     report.title().setHeight(60);
-    const TextStyle labelStyle = style(size, Qt::Alignment(alignment), bold, italic);
+    const TextStyle labelStyle = textStyle(size, Qt::Alignment(alignment), bold, italic);
     report.title().add<Label>(box, text, labelStyle);
     TextRuns runs;
     const double width = runs.widthMillimetres(text, labelStyle.font);
@@ -252,13 +245,16 @@ void tst_text_boxes::shouldEmbedALogoOnEveryPageOnce()
     report.setPageSetup(PageSetup::a4Landscape());
     report.setCachePages(!packed);
     report.pageHeader().setHeight(18);
-    Image* logo = report.pageHeader().add<Image>(boxMillimetres(0.8, 0.8, 48.9, 17.2), QImage::fromData(bytes));
+    Image* logo
+        = report.pageHeader().add<Image>(boxMillimetres(0.8, 0.8, 48.9, 17.2), QImage::fromData(bytes));
     if (decodedOnEveryPage) {
         // As a design that asks the database for the company's logo each time the header prints.
-        report.pageHeader().setBeforePrint([logo, &bytes](const Record&) { logo->setImage(QImage::fromData(bytes)); });
+        report.pageHeader().setBeforePrint(
+            [logo, &bytes](const Record&) { logo->setImage(QImage::fromData(bytes)); });
     }
     report.detail().setHeight(2.9);
-    report.detail().add<DataField>(boxMillimetres(0, 0, 20, 2.9), QStringLiteral("N"), style(6, Qt::AlignRight));
+    report.detail().add<DataField>(
+        boxMillimetres(0, 0, 20, 2.9), QStringLiteral("N"), textStyle(6, Qt::AlignRight));
 
     Document document;
     generateDocument(report, document);
