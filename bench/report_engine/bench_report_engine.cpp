@@ -316,26 +316,24 @@ void bareLoop(const Document& document, const QString& fileName)
         for (const PageItem& item : document.page(index).items) {
             const QRectF box(
                 item.box.x() * dots, item.box.y() * dots, item.box.width() * dots, item.box.height() * dots);
-            switch (item.kind) {
-            case PageItem::Kind::Text: {
-                QFont font(item.font.family);
-                font.setPixelSize(qRound(item.font.pointSize * pixelsPerPoint));
-                font.setBold(item.font.bold);
-                font.setItalic(item.font.italic);
+            if (const TextItem* text = item.asText()) {
+                const FontSpec& spec = text->font();
+                QFont font(spec.family);
+                font.setPixelSize(qRound(spec.pointSize * pixelsPerPoint));
+                font.setBold(spec.bold);
+                font.setItalic(spec.italic);
                 painter.setFont(font);
-                painter.setPen(item.font.color);
-                painter.drawText(QPointF(box.left(), box.top() + box.height() * 0.75), item.text);
-                break;
-            }
-            case PageItem::Kind::Line:
-                painter.setPen(QPen(item.penColor, item.penWidth * dots));
-                painter.drawLine(box.topLeft(), box.bottomRight());
-                break;
-            default:
-                painter.setPen(QPen(item.penColor, item.penWidth * dots, item.penStyle));
-                painter.setBrush(item.brushColor);
-                painter.drawRect(box);
-                break;
+                painter.setPen(spec.color);
+                painter.drawText(QPointF(box.left(), box.top() + box.height() * 0.75), text->text);
+            } else if (const ShapeItem* shape = item.asShape()) {
+                if (shape->kind == ShapeItem::Kind::Line) {
+                    painter.setPen(QPen(shape->penColor, shape->penWidth * dots));
+                    painter.drawLine(box.topLeft(), box.bottomRight());
+                } else {
+                    painter.setPen(QPen(shape->penColor, shape->penWidth * dots, shape->penStyle));
+                    painter.setBrush(shape->brushColor);
+                    painter.drawRect(box);
+                }
             }
         }
     }

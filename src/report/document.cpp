@@ -48,8 +48,8 @@ void Document::setStorage(Storage storage)
 void Document::appendPage(Page page)
 {
     for (PageItem& item : page.items) {
-        if (item.kind == PageItem::Kind::Image)
-            item.image = m_images.shared(item.image);
+        if (ImageItem* image = item.asImage())
+            image->image = m_images.shared(image->image);
     }
     if (m_storage == Storage::Whole)
         m_pages.push_back(std::move(page));

@@ -11,43 +11,46 @@ namespace report {
 
 namespace {
 
-PageItem textItem(const QRectF& box, const QString& text, const TextStyle& style)
+PageItem shapeItem(ShapeItem::Kind kind, const QRectF& box, const PenStyle& pen, const QColor& brush)
 {
-    PageItem item;
-    item.kind = PageItem::Kind::Text;
-    item.box = box;
-    item.text = text;
-    item.font = style.font;
-    item.alignment = style.alignment;
-    return item;
+    ShapeItem shape;
+    shape.kind = kind;
+    shape.penColor = pen.color;
+    shape.penWidth = pen.width;
+    shape.penStyle = pen.style;
+    shape.brushColor = brush;
+    return PageItem { box, shape };
 }
 
-void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style)
+PageItem textItem(const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
+{
+    return PageItem { box, TextItem { text, run.textFormats->format(style.font, style.alignment) } };
+}
+
+void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
 {
     if (style.background.alpha() != 0) {
-        PageItem background;
-        background.kind = PageItem::Kind::Rectangle;
-        background.box = box;
-        background.penStyle = Qt::NoPen;
-        background.brushColor = style.background;
-        out.items.push_back(std::move(background));
+        out.items.push_back(
+            shapeItem(ShapeItem::Kind::Rectangle, box, { Qt::black, 0, Qt::NoPen }, style.background));
     }
     if (!text.isEmpty())
-        out.items.push_back(textItem(box, text, style));
+        out.items.push_back(textItem(box, text, style, run));
 }
 
 // A value from the data: what does not fit its box is cut at the box's far edge from the
 // alignment, so that it never runs over the next column on any device.
-void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, TextRuns& runs)
+void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
 {
-    appendText(out, box, runs.fit(text, style.font, box.width(), style.alignment), style);
+    appendText(out, box, run.runs->fit(text, style.font, box.width(), style.alignment), style, run);
 }
 
 // A text of the design (a caption, a page number) is never cut: when it is wider than its box,
 // the box grows from its anchored edge, as a label sized to its text does.
-void appendCaption(Block& out, const QRectF& box, const QString& text, const TextStyle& style, TextRuns& runs)
+void appendCaption(
+    Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
 {
     QRectF grown = box;
+    TextRuns& runs = *run.runs;
     if (!text.isEmpty() && !runs.surelyFits(text, style.font, box.width())) {
         const double width = runs.widthMillimetres(text, style.font);
         if (width > box.width()) {
@@ -59,9 +62,9 @@ void appendCaption(Block& out, const QRectF& box, const QString& text, const Tex
                 grown.setWidth(width);
         }
     }
-    appendText(out, box, QString(), style);
+    appendText(out, box, QString(), style, run);
     if (!text.isEmpty())
-        out.items.push_back(textItem(grown, text, style));
+        out.items.push_back(textItem(grown, text, style, run));
 }
 
 bool isZero(const QVariant& value)
@@ -176,7 +179,7 @@ void dropBreaksThatCut(const std::vector<Placed>& placed, std::size_t firstItemO
                 continue;
             }
             const PageItem& item = out.items[i];
-            if (item.kind == PageItem::Kind::Text || item.kind == PageItem::Kind::Image)
+            if (!item.asShape())
                 solid.emplace_back(item.box.top(), item.box.bottom());
         }
         for (std::size_t b = entry.firstBreak; b < entry.endBreak; ++b) {
@@ -237,7 +240,7 @@ Label::Label(const QRectF& box, const QString& text, const TextStyle& style)
 
 double Label::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    appendCaption(out, QRectF(origin, box().size()), m_text, m_style, *context.run.runs);
+    appendCaption(out, QRectF(origin, box().size()), m_text, m_style, context.run);
     return box().height();
 }
 
@@ -277,7 +280,7 @@ double DataField::layout(LayoutContext& context, const QPointF& origin, Block& o
             m_hasLastValue = true;
         }
     }
-    appendValue(out, QRectF(origin, box().size()), value, m_style, *context.run.runs);
+    appendValue(out, QRectF(origin, box().size()), value, m_style, context.run);
     return box().height();
 }
 
@@ -333,7 +336,7 @@ double Memo::layout(LayoutContext& context, const QPointF& origin, Block& out)
     const double needed = lines.size() * lineHeight;
     const double height = m_stretch ? std::max(box().height(), needed) : box().height();
     if (m_style.background.alpha() != 0)
-        appendText(out, QRectF(origin, QSizeF(box().width(), height)), QString(), m_style);
+        appendText(out, QRectF(origin, QSizeF(box().width(), height)), QString(), m_style, context.run);
     TextStyle lineStyle = m_style;
     lineStyle.alignment = (m_style.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     lineStyle.background = Qt::transparent;
@@ -343,8 +346,8 @@ double Memo::layout(LayoutContext& context, const QPointF& origin, Block& out)
             break;
         if (i > 0)
             out.breakPoints.push_back(top);
-        appendText(
-            out, QRectF(QPointF(origin.x(), top), QSizeF(box().width(), lineHeight)), lines.at(i), lineStyle);
+        appendText(out, QRectF(QPointF(origin.x(), top), QSizeF(box().width(), lineHeight)), lines.at(i),
+            lineStyle, context.run);
     }
     return height;
 }
@@ -367,13 +370,8 @@ std::unique_ptr<Line> Line::vertical(double x, double top, double bottom, const 
 
 double Line::layout(LayoutContext&, const QPointF& origin, Block& out)
 {
-    PageItem item;
-    item.kind = PageItem::Kind::Line;
-    item.box = QRectF(origin, box().size());
-    item.penColor = m_pen.color;
-    item.penWidth = m_pen.width;
-    item.penStyle = m_pen.style;
-    out.items.push_back(std::move(item));
+    out.items.push_back(
+        shapeItem(ShapeItem::Kind::Line, QRectF(origin, box().size()), m_pen, Qt::transparent));
     return box().height();
 }
 
@@ -387,24 +385,19 @@ Shape::Shape(const QRectF& box, Kind kind, const PenStyle& pen, const QColor& br
 
 double Shape::layout(LayoutContext&, const QPointF& origin, Block& out)
 {
-    PageItem item;
+    ShapeItem::Kind kind = ShapeItem::Kind::Rectangle;
     switch (m_kind) {
     case Kind::Rectangle:
-        item.kind = PageItem::Kind::Rectangle;
+        kind = ShapeItem::Kind::Rectangle;
         break;
     case Kind::Ellipse:
-        item.kind = PageItem::Kind::Ellipse;
+        kind = ShapeItem::Kind::Ellipse;
         break;
     case Kind::RoundedRectangle:
-        item.kind = PageItem::Kind::RoundedRectangle;
+        kind = ShapeItem::Kind::RoundedRectangle;
         break;
     }
-    item.box = QRectF(origin, box().size());
-    item.penColor = m_pen.color;
-    item.penWidth = m_pen.width;
-    item.penStyle = m_pen.style;
-    item.brushColor = m_brush;
-    out.items.push_back(std::move(item));
+    out.items.push_back(shapeItem(kind, QRectF(origin, box().size()), m_pen, m_brush));
     return box().height();
 }
 
@@ -417,15 +410,10 @@ Image::Image(const QRectF& box, const QImage& image)
 double Image::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
     if (!m_image.isNull()) {
-        PageItem item;
-        item.kind = PageItem::Kind::Image;
-        item.box = QRectF(origin, box().size());
         // The page keeps its own reference (a handler may load another picture for the next
         // page), to the one image of the run with these pixels.
-        item.image = context.run.images->shared(m_image);
-        item.stretch = m_stretch;
-        item.keepAspectRatio = m_keepAspectRatio;
-        out.items.push_back(std::move(item));
+        ImageItem image { context.run.images->shared(m_image), m_stretch, m_keepAspectRatio };
+        out.items.push_back(PageItem { QRectF(origin, box().size()), std::move(image) });
     }
     return box().height();
 }
@@ -462,7 +450,7 @@ QString SystemVariable::text(const RunContext& context) const
 
 double SystemVariable::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
-    appendCaption(out, QRectF(origin, box().size()), text(context.run), m_style, *context.run.runs);
+    appendCaption(out, QRectF(origin, box().size()), text(context.run), m_style, context.run);
     return box().height();
 }
 
@@ -534,7 +522,7 @@ double Calculation::layout(LayoutContext& context, const QPointF& origin, Block&
     if (!(m_blankWhenZero && total == 0.0))
         text = m_format.isEmpty() ? DisplayFormat::asStored(total, context.run.symbols)
                                   : m_format.formatNumber(total, context.run.symbols);
-    appendValue(out, QRectF(origin, box().size()), text, m_style, *context.run.runs);
+    appendValue(out, QRectF(origin, box().size()), text, m_style, context.run);
     return box().height();
 }
 
@@ -555,14 +543,8 @@ double Region::layout(LayoutContext& context, const QPointF& origin, Block& out)
     const std::size_t frameIndex = out.items.size();
     const bool framed = m_frame.style != Qt::NoPen || m_brush.alpha() != 0;
     if (framed) {
-        PageItem frame;
-        frame.kind = PageItem::Kind::Rectangle;
-        frame.box = QRectF(origin, box().size());
-        frame.penColor = m_frame.color;
-        frame.penWidth = m_frame.width;
-        frame.penStyle = m_frame.style;
-        frame.brushColor = m_brush;
-        out.items.push_back(std::move(frame));
+        out.items.push_back(
+            shapeItem(ShapeItem::Kind::Rectangle, QRectF(origin, box().size()), m_frame, m_brush));
     }
     const double height = layoutElements(context, origin, box().height(), out);
     if (framed)

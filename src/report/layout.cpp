@@ -44,13 +44,14 @@ Block Block::takeTop(double at)
         PageItem& item = items[i];
         const double itemTop = item.box.top();
         const double itemBottom = item.box.bottom();
-        const bool splittable = item.kind == PageItem::Kind::Rectangle || item.kind == PageItem::Kind::Line;
+        const bool isLine = item.isShape(ShapeItem::Kind::Line);
+        const bool splittable = isLine || item.isShape(ShapeItem::Kind::Rectangle);
         if (splittable && itemTop < at - 1e-6 && itemBottom > at + 1e-6) {
             PageItem lower = item;
             item.box.setBottom(at);
             lower.box.setTop(0);
             lower.box.setBottom(itemBottom - at);
-            if (item.kind == PageItem::Kind::Line && item.box.width() != 0) {
+            if (isLine && item.box.width() != 0) {
                 // A slanted line is cut where it crosses AT.
                 const double fraction = (at - itemTop) / (itemBottom - itemTop);
                 const double x = item.box.left() + item.box.width() * fraction;

@@ -89,6 +89,8 @@ struct RunContext {
     double pageBodyHeight = 1e9; // the most a block can take on one page
     // The pictures the run has printed, one QImage each however often they print.
     std::shared_ptr<ImageTable> images = std::make_shared<ImageTable>();
+    // The formats of the run's text items, each once.
+    std::shared_ptr<TextFormats> textFormats = std::make_shared<TextFormats>();
 };
 
 struct LayoutContext {

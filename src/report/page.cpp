@@ -18,21 +18,45 @@ QRectF deviceRect(const QRectF& box, double dotsPerMillimetre)
         box.height() * dotsPerMillimetre);
 }
 
-QPen devicePen(const PageItem& item, double dotsPerMillimetre)
+QPen devicePen(const ShapeItem& shape, double dotsPerMillimetre)
 {
-    if (item.penStyle == Qt::NoPen || item.penColor.alpha() == 0)
+    if (shape.penStyle == Qt::NoPen || shape.penColor.alpha() == 0)
         return QPen(Qt::NoPen);
-    QPen pen(item.penColor, std::max(item.penWidth * dotsPerMillimetre, 1.0), item.penStyle);
+    QPen pen(shape.penColor, std::max(shape.penWidth * dotsPerMillimetre, 1.0), shape.penStyle);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
 }
 
-void drawImage(const PageItem& item, QPainter& painter, double dotsPerMillimetre)
+void drawShape(const ShapeItem& shape, const QRectF& box, QPainter& painter, double dotsPerMillimetre)
+{
+    painter.setPen(devicePen(shape, dotsPerMillimetre));
+    const QRectF r = deviceRect(box, dotsPerMillimetre);
+    if (shape.kind != ShapeItem::Kind::Line)
+        painter.setBrush(shape.brushColor);
+    switch (shape.kind) {
+    case ShapeItem::Kind::Line:
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        break;
+    case ShapeItem::Kind::Rectangle:
+        painter.drawRect(r);
+        break;
+    case ShapeItem::Kind::Ellipse:
+        painter.drawEllipse(r);
+        break;
+    case ShapeItem::Kind::RoundedRectangle: {
+        const double radius = std::min(r.width(), r.height()) / 8;
+        painter.drawRoundedRect(r, radius, radius);
+        break;
+    }
+    }
+}
+
+void drawImage(const ImageItem& item, const QRectF& box, QPainter& painter, double dotsPerMillimetre)
 {
     if (item.image.isNull())
         return;
-    const QRectF target = deviceRect(item.box, dotsPerMillimetre);
+    const QRectF target = deviceRect(box, dotsPerMillimetre);
     if (!item.stretch) {
         // Natural size: the image's own resolution decides its size in millimetres.
         const double widthMm = item.image.dotsPerMeterX() > 0
@@ -89,6 +113,31 @@ QImage ImageTable::shared(const QImage& image)
     return kept;
 }
 
+PageItem makeTextItem(const QRectF& box, const QString& text, const FontSpec& font, Qt::Alignment alignment)
+{
+    return PageItem { box,
+        TextItem { text, std::make_shared<const TextFormat>(TextFormat { font, alignment }) } };
+}
+
+SharedTextFormat TextFormats::format(const FontSpec& font, Qt::Alignment alignment)
+{
+    auto matches = [&](const SharedTextFormat& format) {
+        return format->alignment == alignment && format->font == font;
+    };
+    // Items come in runs of one element's text: the last format is the likeliest.
+    if (m_last < m_formats.size() && matches(m_formats[m_last]))
+        return m_formats[m_last];
+    for (std::size_t i = 0; i < m_formats.size(); ++i) {
+        if (matches(m_formats[i])) {
+            m_last = i;
+            return m_formats[i];
+        }
+    }
+    m_formats.push_back(std::make_shared<const TextFormat>(TextFormat { font, alignment }));
+    m_last = m_formats.size() - 1;
+    return m_formats.back();
+}
+
 void ImageTable::clear()
 {
     m_byKey.clear();
@@ -105,57 +154,44 @@ void drawPage(const Page& page, QPainter& painter, double dotsPerMillimetre, Tex
 {
     runs.setDotsPerMillimetre(dotsPerMillimetre);
     for (const PageItem& item : page.items) {
-        switch (item.kind) {
-        case PageItem::Kind::Text:
-            runs.drawText(painter, item);
-            break;
-        case PageItem::Kind::Line: {
-            painter.setPen(devicePen(item, dotsPerMillimetre));
-            const QRectF r = deviceRect(item.box, dotsPerMillimetre);
-            painter.drawLine(r.topLeft(), r.bottomRight());
-            break;
-        }
-        case PageItem::Kind::Rectangle:
-            painter.setPen(devicePen(item, dotsPerMillimetre));
-            painter.setBrush(item.brushColor);
-            painter.drawRect(deviceRect(item.box, dotsPerMillimetre));
-            break;
-        case PageItem::Kind::Ellipse:
-            painter.setPen(devicePen(item, dotsPerMillimetre));
-            painter.setBrush(item.brushColor);
-            painter.drawEllipse(deviceRect(item.box, dotsPerMillimetre));
-            break;
-        case PageItem::Kind::RoundedRectangle: {
-            painter.setPen(devicePen(item, dotsPerMillimetre));
-            painter.setBrush(item.brushColor);
-            const QRectF r = deviceRect(item.box, dotsPerMillimetre);
-            const double radius = std::min(r.width(), r.height()) / 8;
-            painter.drawRoundedRect(r, radius, radius);
-            break;
-        }
-        case PageItem::Kind::Image:
-            drawImage(item, painter, dotsPerMillimetre);
-            break;
-        }
+        if (const TextItem* text = item.asText())
+            runs.drawText(painter, *text, item.box);
+        else if (const ShapeItem* shape = item.asShape())
+            drawShape(*shape, item.box, painter, dotsPerMillimetre);
+        else if (const ImageItem* image = item.asImage())
+            drawImage(*image, item.box, painter, dotsPerMillimetre);
     }
 }
+
+// Items are written as a kind (text, the shapes, image), a box and what the kind draws with.
+namespace {
+
+enum class StreamedKind : qint32 { Text, Line, Rectangle, Ellipse, RoundedRectangle, Image };
+
+StreamedKind streamedKind(const PageItem& item)
+{
+    if (item.asText())
+        return StreamedKind::Text;
+    if (const ShapeItem* shape = item.asShape())
+        return StreamedKind(qint32(StreamedKind::Line) + qint32(shape->kind));
+    return StreamedKind::Image;
+}
+
+} // namespace
 
 QDataStream& operator<<(QDataStream& stream, const Page& page)
 {
     stream << page.sizeMillimetres << quint32(page.items.size());
     for (const PageItem& item : page.items) {
-        stream << qint32(item.kind) << item.box;
-        switch (item.kind) {
-        case PageItem::Kind::Text:
-            stream << item.text << item.font.family << item.font.pointSize << item.font.bold
-                   << item.font.italic << item.font.underline << item.font.color << qint32(item.alignment);
-            break;
-        case PageItem::Kind::Image:
-            stream << item.image << item.stretch << item.keepAspectRatio;
-            break;
-        default:
-            stream << item.penColor << item.penWidth << qint32(item.penStyle) << item.brushColor;
-            break;
+        stream << qint32(streamedKind(item)) << item.box;
+        if (const TextItem* text = item.asText()) {
+            const FontSpec& font = text->font();
+            stream << text->text << font.family << font.pointSize << font.bold << font.italic
+                   << font.underline << font.color << qint32(text->alignment());
+        } else if (const ShapeItem* shape = item.asShape()) {
+            stream << shape->penColor << shape->penWidth << qint32(shape->penStyle) << shape->brushColor;
+        } else if (const ImageItem* image = item.asImage()) {
+            stream << image->image << image->stretch << image->keepAspectRatio;
         }
     }
     return stream;
@@ -168,30 +204,39 @@ QDataStream& operator>>(QDataStream& stream, Page& page)
     page.items.clear();
     // A damaged count must not allocate gigabytes before the stream runs dry.
     page.items.reserve(std::min<quint32>(count, 100000));
+    TextFormats formats;
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         PageItem item;
         qint32 kind = 0;
         stream >> kind >> item.box;
-        if (kind < qint32(PageItem::Kind::Text) || kind > qint32(PageItem::Kind::Image)) {
+        if (kind < qint32(StreamedKind::Text) || kind > qint32(StreamedKind::Image)) {
             stream.setStatus(QDataStream::ReadCorruptData);
             break;
         }
-        item.kind = PageItem::Kind(kind);
-        switch (item.kind) {
-        case PageItem::Kind::Text: {
+        switch (StreamedKind(kind)) {
+        case StreamedKind::Text: {
+            TextItem text;
+            FontSpec font;
             qint32 alignment = 0;
-            stream >> item.text >> item.font.family >> item.font.pointSize >> item.font.bold
-                >> item.font.italic >> item.font.underline >> item.font.color >> alignment;
-            item.alignment = Qt::Alignment(alignment);
+            stream >> text.text >> font.family >> font.pointSize >> font.bold >> font.italic >> font.underline
+                >> font.color >> alignment;
+            text.format = formats.format(font, Qt::Alignment(alignment));
+            item.content = std::move(text);
             break;
         }
-        case PageItem::Kind::Image:
-            stream >> item.image >> item.stretch >> item.keepAspectRatio;
+        case StreamedKind::Image: {
+            ImageItem image;
+            stream >> image.image >> image.stretch >> image.keepAspectRatio;
+            item.content = std::move(image);
             break;
+        }
         default: {
+            ShapeItem shape;
+            shape.kind = ShapeItem::Kind(kind - qint32(StreamedKind::Line));
             qint32 style = 0;
-            stream >> item.penColor >> item.penWidth >> style >> item.brushColor;
-            item.penStyle = Qt::PenStyle(style);
+            stream >> shape.penColor >> shape.penWidth >> style >> shape.brushColor;
+            shape.penStyle = Qt::PenStyle(style);
+            item.content = shape;
             break;
         }
         }

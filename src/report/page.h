@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
+#include <variant>
 #include <vector>
 
 class QPainter;
@@ -33,26 +35,76 @@ struct FontSpec {
     }
 };
 
-// One thing drawn on a laid-out page. Boxes are in millimetres from the page's top-left corner.
-// Text is laid out once (line breaks fixed by the engine), so a text item is one line that every
-// device draws at the same place, aligned inside its box.
-struct PageItem {
-    enum class Kind { Text, Line, Rectangle, Ellipse, RoundedRectangle, Image };
-    Kind kind = Kind::Text;
-    QRectF box;
-    // Text
-    QString text;
+// How a text item is drawn: its font, and where the line sits in its box. The items that one
+// element lays out share one format, so that a page of thousands of values carries a handful.
+struct TextFormat {
     FontSpec font;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
-    // Lines and shapes: a line runs from the box's top-left to its bottom-right corner.
-    QColor penColor = Qt::black;
+
+    bool operator==(const TextFormat& other) const = default;
+};
+using SharedTextFormat = std::shared_ptr<const TextFormat>;
+
+// One line of text. Text is laid out once (line breaks fixed by the engine), so that every device
+// draws it at the same place, aligned inside its box.
+struct TextItem {
+    QString text;
+    SharedTextFormat format;
+
+    const FontSpec& font() const { return format->font; }
+    Qt::Alignment alignment() const { return format->alignment; }
+};
+
+// A line runs from its box's top-left to its bottom-right corner; the other shapes fill their box.
+struct ShapeItem {
+    enum class Kind : quint8 { Line, Rectangle, Ellipse, RoundedRectangle };
     double penWidth = 0.26; // millimetres
+    Kind kind = Kind::Rectangle;
     Qt::PenStyle penStyle = Qt::SolidLine;
+    QColor penColor = Qt::black;
     QColor brushColor = Qt::transparent;
-    // Image
+
+    bool hasSameStyle(const ShapeItem& other) const
+    {
+        return penWidth == other.penWidth && penStyle == other.penStyle && penColor == other.penColor
+            && brushColor == other.brushColor;
+    }
+};
+
+struct ImageItem {
     QImage image;
     bool stretch = true;
     bool keepAspectRatio = false;
+};
+
+// One thing drawn on a laid-out page, in a box in millimetres from the page's top-left corner.
+struct PageItem {
+    QRectF box;
+    std::variant<TextItem, ShapeItem, ImageItem> content;
+
+    const TextItem* asText() const { return std::get_if<TextItem>(&content); }
+    const ShapeItem* asShape() const { return std::get_if<ShapeItem>(&content); }
+    const ImageItem* asImage() const { return std::get_if<ImageItem>(&content); }
+    ImageItem* asImage() { return std::get_if<ImageItem>(&content); }
+    bool isShape(ShapeItem::Kind kind) const
+    {
+        const ShapeItem* shape = asShape();
+        return shape && shape->kind == kind;
+    }
+};
+
+// A text item with a format of its own.
+PageItem makeTextItem(const QRectF& box, const QString& text, const FontSpec& font = {},
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
+
+// The shared formats of the text items laid out in one run: each distinct format once.
+class TextFormats {
+public:
+    SharedTextFormat format(const FontSpec& font, Qt::Alignment alignment);
+
+private:
+    std::vector<SharedTextFormat> m_formats;
+    std::size_t m_last = 0;
 };
 
 // One decoded picture per distinct image. Qt's PDF engine embeds an image once per cacheKey, and

@@ -1,10 +1,19 @@
 #include "report/page_packer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace report {
 
 namespace {
+
+// An item's kind is the index of its alternative in PageItem::content.
+enum ItemKind : quint8 { TextKind, ShapeKind, ImageKind };
+using Content = decltype(PageItem::content);
+static_assert(
+    std::is_same_v<std::variant_alternative_t<TextKind, Content>,
+        TextItem> && std::is_same_v<std::variant_alternative_t<ShapeKind, Content>, ShapeItem> && std::is_same_v<std::variant_alternative_t<ImageKind, Content>, ImageItem>);
 
 enum Flags : quint8 {
     KindMask = 0x07,
@@ -49,6 +58,20 @@ qint64 getSigned(const char*& data, const char* end)
     return qint64(value >> 1) ^ -qint64(value & 1);
 }
 
+// The index of the entry of TABLE that MATCHES, VALUE added when none does. LAST holds the index
+// found before: consecutive items mostly share their style.
+template <typename T, typename Matches>
+int indexOf(std::vector<T>& table, int& last, const T& value, Matches matches)
+{
+    if (last >= 0 && matches(table[std::size_t(last)]))
+        return last;
+    const auto found = std::find_if(table.begin(), table.end(), matches);
+    if (found != table.end())
+        return last = int(found - table.begin());
+    table.push_back(value);
+    return last = int(table.size() - 1);
+}
+
 qint64 hundredths(double millimetres)
 {
     return qint64(std::llround(millimetres * 100.0));
@@ -58,52 +81,33 @@ qint64 hundredths(double millimetres)
 
 void PagePacker::clear()
 {
-    m_textStyles.clear();
+    m_textFormats.clear();
     m_shapeStyles.clear();
     m_images.clear();
-    m_lastTextStyle = -1;
+    m_lastTextFormat = -1;
     m_lastShapeStyle = -1;
 }
 
-int PagePacker::textStyle(const PageItem& item)
+int PagePacker::textFormat(const SharedTextFormat& format)
 {
-    auto matches = [&](const TextStyle& style) {
-        return style.alignment == item.alignment && style.font == item.font;
-    };
-    if (m_lastTextStyle >= 0 && matches(m_textStyles[std::size_t(m_lastTextStyle)]))
-        return m_lastTextStyle;
-    for (std::size_t i = 0; i < m_textStyles.size(); ++i) {
-        if (matches(m_textStyles[i]))
-            return m_lastTextStyle = int(i);
-    }
-    m_textStyles.push_back({ item.font, item.alignment });
-    return m_lastTextStyle = int(m_textStyles.size() - 1);
+    return indexOf(m_textFormats, m_lastTextFormat, format,
+        [&](const SharedTextFormat& known) { return known == format || *known == *format; });
 }
 
-int PagePacker::shapeStyle(const PageItem& item)
+int PagePacker::shapeStyle(const ShapeItem& shape)
 {
-    auto matches = [&](const ShapeStyle& style) {
-        return style.penWidth == item.penWidth && style.penStyle == item.penStyle
-            && style.pen == item.penColor && style.brush == item.brushColor;
-    };
-    if (m_lastShapeStyle >= 0 && matches(m_shapeStyles[std::size_t(m_lastShapeStyle)]))
-        return m_lastShapeStyle;
-    for (std::size_t i = 0; i < m_shapeStyles.size(); ++i) {
-        if (matches(m_shapeStyles[i]))
-            return m_lastShapeStyle = int(i);
-    }
-    m_shapeStyles.push_back({ item.penColor, item.penWidth, item.penStyle, item.brushColor });
-    return m_lastShapeStyle = int(m_shapeStyles.size() - 1);
+    return indexOf(m_shapeStyles, m_lastShapeStyle, shape,
+        [&](const ShapeItem& style) { return style.kind == shape.kind && style.hasSameStyle(shape); });
 }
 
-int PagePacker::image(const PageItem& item)
+int PagePacker::image(const QImage& image)
 {
     // A logo printed on every page is one shared image.
     for (std::size_t i = 0; i < m_images.size(); ++i) {
-        if (m_images[i].cacheKey() == item.image.cacheKey())
+        if (m_images[i].cacheKey() == image.cacheKey())
             return int(i);
     }
-    m_images.push_back(item.image);
+    m_images.push_back(image);
     return int(m_images.size() - 1);
 }
 
@@ -123,28 +127,25 @@ QByteArray PagePacker::pack(const Page& page)
         const qint64 itemHeight = hundredths(item.box.height());
         int itemStyle = 0;
         quint8 extra = 0;
-        switch (item.kind) {
-        case PageItem::Kind::Text:
-            itemStyle = textStyle(item);
-            break;
-        case PageItem::Kind::Image:
-            itemStyle = image(item);
-            extra = quint8((item.stretch ? 1 : 0) | (item.keepAspectRatio ? 2 : 0));
-            break;
-        default:
-            itemStyle = shapeStyle(item);
-            break;
+        const TextItem* text = item.asText();
+        if (text)
+            itemStyle = textFormat(text->format);
+        else if (const ShapeItem* shape = item.asShape())
+            itemStyle = shapeStyle(*shape);
+        else if (const ImageItem* picture = item.asImage()) {
+            itemStyle = image(picture->image);
+            extra = quint8((picture->stretch ? 1 : 0) | (picture->keepAspectRatio ? 2 : 0));
         }
         bool ascii = true;
-        if (item.kind == PageItem::Kind::Text) {
-            for (const QChar c : item.text) {
+        if (text) {
+            for (const QChar c : text->text) {
                 if (c.unicode() >= 0x100) {
                     ascii = false;
                     break;
                 }
             }
         }
-        quint8 flags = quint8(item.kind);
+        quint8 flags = quint8(item.content.index());
         if (itemTop == top)
             flags |= SameTop;
         if (itemWidth == width)
@@ -166,15 +167,15 @@ QByteArray PagePacker::pack(const Page& page)
             putSigned(out, itemHeight);
         if (!(flags & SameStyle))
             putUnsigned(out, quint64(itemStyle));
-        if (item.kind == PageItem::Kind::Image)
+        if (item.asImage())
             out.append(char(extra));
-        if (item.kind == PageItem::Kind::Text) {
+        if (text) {
             if (ascii) {
-                putUnsigned(out, quint64(item.text.size()));
-                for (const QChar c : item.text)
+                putUnsigned(out, quint64(text->text.size()));
+                for (const QChar c : text->text)
                     out.append(char(c.unicode()));
             } else {
-                const QByteArray utf8 = item.text.toUtf8();
+                const QByteArray utf8 = text->text.toUtf8();
                 putUnsigned(out, quint64(utf8.size()));
                 out.append(utf8);
             }
@@ -204,7 +205,6 @@ Page PagePacker::unpack(const QByteArray& bytes) const
     for (quint64 i = 0; i < count && data < end; ++i) {
         const quint8 flags = quint8(*data++);
         PageItem item;
-        item.kind = PageItem::Kind(flags & KindMask);
         left += getSigned(data, end);
         if (!(flags & SameTop))
             top += getSigned(data, end);
@@ -216,32 +216,29 @@ Page PagePacker::unpack(const QByteArray& bytes) const
             style = getUnsigned(data, end);
         item.box = QRectF(
             double(left) / 100.0, double(top) / 100.0, double(width) / 100.0, double(height) / 100.0);
-        switch (item.kind) {
-        case PageItem::Kind::Text: {
-            const TextStyle& textStyle = m_textStyles[std::size_t(style)];
-            item.font = textStyle.font;
-            item.alignment = textStyle.alignment;
+        switch (flags & KindMask) {
+        case TextKind: {
+            TextItem text;
+            text.format = m_textFormats[std::size_t(style)];
             const qsizetype length = qsizetype(getUnsigned(data, end));
             if (flags & WideText)
-                item.text = QString::fromUtf8(data, length);
+                text.text = QString::fromUtf8(data, length);
             else
-                item.text = QString::fromLatin1(data, length);
+                text.text = QString::fromLatin1(data, length);
             data += length;
+            item.content = std::move(text);
             break;
         }
-        case PageItem::Kind::Image: {
-            item.image = m_images[std::size_t(style)];
-            const quint8 extra = quint8(*data++);
-            item.stretch = extra & 1;
-            item.keepAspectRatio = extra & 2;
+        case ShapeKind:
+            item.content = m_shapeStyles[std::size_t(style)];
             break;
-        }
         default: {
-            const ShapeStyle& shape = m_shapeStyles[std::size_t(style)];
-            item.penColor = shape.pen;
-            item.penWidth = shape.penWidth;
-            item.penStyle = shape.penStyle;
-            item.brushColor = shape.brush;
+            ImageItem image;
+            image.image = m_images[std::size_t(style)];
+            const quint8 extra = quint8(*data++);
+            image.stretch = extra & 1;
+            image.keepAspectRatio = extra & 2;
+            item.content = std::move(image);
             break;
         }
         }

@@ -10,7 +10,7 @@
 namespace report {
 
 // Packs laid-out pages into a few bytes per item, for documents that keep thousands of pages:
-// boxes in hundredths of a millimetre as differences from the item before, text styles and
+// boxes in hundredths of a millimetre as differences from the item before, text formats and
 // shape styles as indexes into tables shared by all the pages of the packer.
 class PagePacker {
 public:
@@ -19,24 +19,14 @@ public:
     void clear();
 
 private:
-    struct TextStyle {
-        FontSpec font;
-        Qt::Alignment alignment;
-    };
-    struct ShapeStyle {
-        QColor pen;
-        double penWidth;
-        Qt::PenStyle penStyle;
-        QColor brush;
-    };
-    int textStyle(const PageItem& item);
-    int shapeStyle(const PageItem& item);
-    int image(const PageItem& item);
+    int textFormat(const SharedTextFormat& format);
+    int shapeStyle(const ShapeItem& shape);
+    int image(const QImage& image);
 
-    std::vector<TextStyle> m_textStyles;
-    std::vector<ShapeStyle> m_shapeStyles;
+    std::vector<SharedTextFormat> m_textFormats;
+    std::vector<ShapeItem> m_shapeStyles; // the shape's kind is part of its style
     std::vector<QImage> m_images;
-    int m_lastTextStyle = -1;
+    int m_lastTextFormat = -1;
     int m_lastShapeStyle = -1;
 };
 

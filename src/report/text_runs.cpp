@@ -25,14 +25,15 @@ void TextRuns::setDotsPerMillimetre(double dotsPerMillimetre)
     if (dotsPerMillimetre == m_dotsPerMillimetre)
         return;
     m_dotsPerMillimetre = dotsPerMillimetre;
-    m_fonts.clear();
-    m_runs.clear();
+    clear();
 }
 
 void TextRuns::clear()
 {
     m_fonts.clear();
     m_runs.clear();
+    m_lastFormat.reset();
+    m_lastFormatFont = -1;
 }
 
 QFont TextRuns::deviceFont(const FontSpec& design) const
@@ -46,6 +47,15 @@ QFont TextRuns::deviceFont(const FontSpec& design) const
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setPixelSize(std::max(1, qRound(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre)));
     return font;
+}
+
+int TextRuns::fontIndex(const SharedTextFormat& format)
+{
+    if (format != m_lastFormat) {
+        m_lastFormatFont = fontIndex(format->font);
+        m_lastFormat = format;
+    }
+    return m_lastFormatFont;
 }
 
 int TextRuns::fontIndex(const FontSpec& design)
@@ -210,15 +220,16 @@ double TextRuns::lineHeightMillimetres(const FontSpec& font)
     return metrics.height() / m_dotsPerMillimetre;
 }
 
-void TextRuns::drawText(QPainter& painter, const PageItem& item)
+void TextRuns::drawText(QPainter& painter, const TextItem& item, const QRectF& boxMillimetres)
 {
     if (item.text.isEmpty())
         return;
-    const int font = fontIndex(item.font);
+    const int font = fontIndex(item.format);
     const Run& textRun = run(item.text, font);
     const FontEntry& entry = m_fonts[std::size_t(font)];
-    const QRectF box(item.box.x() * m_dotsPerMillimetre, item.box.y() * m_dotsPerMillimetre,
-        item.box.width() * m_dotsPerMillimetre, item.box.height() * m_dotsPerMillimetre);
+    const QRectF box(boxMillimetres.x() * m_dotsPerMillimetre, boxMillimetres.y() * m_dotsPerMillimetre,
+        boxMillimetres.width() * m_dotsPerMillimetre, boxMillimetres.height() * m_dotsPerMillimetre);
+    const Qt::Alignment alignment = item.alignment();
 
     double ascent = 0;
     double descent = 0;
@@ -232,19 +243,19 @@ void TextRuns::drawText(QPainter& painter, const PageItem& item)
     }
 
     double x = box.left();
-    if (item.alignment & Qt::AlignRight)
+    if (alignment & Qt::AlignRight)
         x = box.right() - textRun.width;
-    else if (item.alignment & Qt::AlignHCenter)
+    else if (alignment & Qt::AlignHCenter)
         x = box.left() + (box.width() - textRun.width) / 2;
     double baseline = box.top() + ascent;
-    if (item.alignment & Qt::AlignBottom)
+    if (alignment & Qt::AlignBottom)
         baseline = box.bottom() - descent;
-    else if (item.alignment & Qt::AlignVCenter)
+    else if (alignment & Qt::AlignVCenter)
         baseline = box.top() + (box.height() - ascent - descent) / 2 + ascent;
 
     // QPainter builds a pen for every setPen call; most items share the colour of the one before.
-    if (painter.pen().color() != item.font.color || painter.pen().style() != Qt::SolidLine)
-        painter.setPen(item.font.color);
+    if (painter.pen().color() != item.font().color || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(item.font().color);
     if (textRun.shaped) {
         painter.drawGlyphRun(QPointF(x, baseline), textRun.glyphs);
         return;
@@ -252,7 +263,8 @@ void TextRuns::drawText(QPainter& painter, const PageItem& item)
     // QPainter sizes fonts by the device's own resolution; a viewer may draw at any zoom.
     QFont qtFont = deviceFont(entry.design);
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    qtFont.setPointSizeF(entry.design.pointSize * millimetresPerPoint * m_dotsPerMillimetre * 72.0 / deviceDpi);
+    qtFont.setPointSizeF(
+        entry.design.pointSize * millimetresPerPoint * m_dotsPerMillimetre * 72.0 / deviceDpi);
     painter.setFont(qtFont);
     painter.drawText(QPointF(x, baseline), item.text);
 }

@@ -36,8 +36,8 @@ public:
     // Height of a line of FONT (ascent plus descent) in millimetres.
     double lineHeightMillimetres(const FontSpec& font);
 
-    // Draws a text item at its place, aligned inside its box.
-    void drawText(QPainter& painter, const PageItem& item);
+    // Draws a text item aligned inside BOX (millimetres).
+    void drawText(QPainter& painter, const TextItem& item, const QRectF& box);
 
     void clear();
 
@@ -63,6 +63,7 @@ private:
     friend size_t qHash(const RunKey& key, size_t seed) { return qHash(key.text, seed) ^ size_t(key.font); }
 
     int fontIndex(const FontSpec& design);
+    int fontIndex(const SharedTextFormat& format);
     const Run& run(const QString& text, int font);
     // Where each character of TEXT starts in device dots, and (last) where the text ends.
     std::vector<double> characterEdges(const QString& text, int font);
@@ -71,6 +72,10 @@ private:
     double m_dotsPerMillimetre;
     std::vector<FontEntry> m_fonts;
     QHash<RunKey, Run> m_runs;
+    // The format drawn last and its font: consecutive items mostly share their format. Held, so
+    // that its address is never reused by another format while it is remembered.
+    SharedTextFormat m_lastFormat;
+    int m_lastFormatFont = -1;
 };
 
 } // namespace report

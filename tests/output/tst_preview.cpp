@@ -25,7 +25,6 @@
 
 using report::Document;
 using report::Page;
-using report::PageItem;
 
 namespace {
 
@@ -33,10 +32,8 @@ Page a4Page(int number)
 {
     Page page;
     page.sizeMillimetres = QSizeF(210, 297);
-    PageItem text;
-    text.text = QStringLiteral("Página %1").arg(number);
-    text.box = QRectF(20, 20, 100, 6);
-    page.items.push_back(text);
+    page.items.push_back(
+        report::makeTextItem(QRectF(20, 20, 100, 6), QStringLiteral("Página %1").arg(number)));
     return page;
 }
 

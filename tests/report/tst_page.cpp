@@ -19,15 +19,14 @@ class tst_page : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    static PageItem text(const QString& value, const QRectF& box, Qt::Alignment alignment, double size = 8)
+    static PageItem text(const QString& value, const QRectF& box, Qt::Alignment alignment, double size = 8,
+        bool bold = false, const QColor& color = Qt::black)
     {
-        PageItem item;
-        item.kind = PageItem::Kind::Text;
-        item.text = value;
-        item.box = box;
-        item.alignment = alignment;
-        item.font.pointSize = size;
-        return item;
+        FontSpec font;
+        font.pointSize = size;
+        font.bold = bold;
+        font.color = color;
+        return makeTextItem(box, value, font, alignment);
     }
 
 private slots:
@@ -113,7 +112,8 @@ void tst_page::shouldDrawTheSameLayoutAtAnyZoom()
     const double tolerance = 0.5 + 1.5 / pixelsPerMillimetre;
     QVERIFY2(qAbs((right + 1) / pixelsPerMillimetre - 80) < tolerance, qPrintable(QString::number(right)));
     TextRuns runs;
-    const double width = runs.widthMillimetres(QStringLiteral("9.876.543,21"), page.items.front().font);
+    const double width
+        = runs.widthMillimetres(QStringLiteral("9.876.543,21"), page.items.front().asText()->font());
     QVERIFY2(qAbs(left / pixelsPerMillimetre - (80 - width)) < tolerance, qPrintable(QString::number(left)));
 }
 
@@ -154,24 +154,18 @@ void tst_page::shouldReadBackWhatTheArchiveStreamWrote()
 {
     Page page;
     page.sizeMillimetres = QSizeF(297, 210);
-    PageItem label
-        = text(QStringLiteral("Abate"), QRectF(2.6, 1.9, 20, 4), Qt::AlignRight | Qt::AlignVCenter, 10);
-    label.font.bold = true;
-    label.font.color = Qt::white;
-    page.items.push_back(label);
-    PageItem box;
-    box.kind = PageItem::Kind::Rectangle;
-    box.box = QRectF(0, 0.8, 196.3, 5.8);
+    page.items.push_back(text(QStringLiteral("Abate"), QRectF(2.6, 1.9, 20, 4),
+        Qt::AlignRight | Qt::AlignVCenter, 10, true, Qt::white));
+    ShapeItem box;
     box.brushColor = Qt::black;
     box.penStyle = Qt::NoPen;
-    page.items.push_back(box);
-    PageItem image;
-    image.kind = PageItem::Kind::Image;
-    image.box = QRectF(0.8, 0.8, 48.1, 16.4);
+    const QRectF boxPlace(0, 0.8, 196.3, 5.8);
+    page.items.push_back(PageItem { boxPlace, box });
+    ImageItem image;
     image.image = QImage(8, 4, QImage::Format_RGB32);
     image.image.fill(Qt::red);
     image.keepAspectRatio = true;
-    page.items.push_back(image);
+    page.items.push_back(PageItem { QRectF(0.8, 0.8, 48.1, 16.4), image });
 
     QByteArray bytes;
     {
@@ -184,15 +178,19 @@ void tst_page::shouldReadBackWhatTheArchiveStreamWrote()
     QCOMPARE(in.status(), QDataStream::Ok);
     QCOMPARE(read.sizeMillimetres, page.sizeMillimetres);
     QCOMPARE(read.items.size(), std::size_t(3));
-    QCOMPARE(read.items[0].text, QStringLiteral("Abate"));
-    QCOMPARE(read.items[0].font.color, QColor(Qt::white));
-    QVERIFY(read.items[0].font.bold);
-    QCOMPARE(read.items[0].alignment, Qt::AlignRight | Qt::AlignVCenter);
-    QCOMPARE(read.items[1].kind, PageItem::Kind::Rectangle);
-    QCOMPARE(read.items[1].penStyle, Qt::NoPen);
-    QCOMPARE(read.items[1].box, box.box);
-    QCOMPARE(read.items[2].image.pixelColor(3, 2), QColor(Qt::red));
-    QVERIFY(read.items[2].keepAspectRatio);
+    const TextItem* label = read.items[0].asText();
+    QVERIFY(label);
+    QCOMPARE(label->text, QStringLiteral("Abate"));
+    QCOMPARE(label->font().color, QColor(Qt::white));
+    QVERIFY(label->font().bold);
+    QCOMPARE(label->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    QVERIFY(read.items[1].isShape(ShapeItem::Kind::Rectangle));
+    QCOMPARE(read.items[1].asShape()->penStyle, Qt::NoPen);
+    QCOMPARE(read.items[1].box, boxPlace);
+    const ImageItem* picture = read.items[2].asImage();
+    QVERIFY(picture);
+    QCOMPARE(picture->image.pixelColor(3, 2), QColor(Qt::red));
+    QVERIFY(picture->keepAspectRatio);
 
     // A truncated stream ends in an error, not in a page of garbage.
     QDataStream truncated(bytes.left(bytes.size() / 2));

@@ -13,9 +13,11 @@
 #include <QTest>
 
 using report::Document;
+using report::makeTextItem;
 using report::Page;
 using report::PageItem;
 using report::PageViewer;
+using report::ShapeItem;
 
 namespace {
 
@@ -25,15 +27,10 @@ Page numberedPage(int number)
 {
     Page page;
     page.sizeMillimetres = QSizeF(210, 297);
-    PageItem block;
-    block.kind = PageItem::Kind::Rectangle;
-    block.box = QRectF(20, 20, 10.0 * number, 10);
+    ShapeItem block;
     block.brushColor = Qt::black;
-    page.items.push_back(block);
-    PageItem text;
-    text.text = QStringLiteral("Página %1").arg(number);
-    text.box = QRectF(20, 40, 100, 6);
-    page.items.push_back(text);
+    page.items.push_back(PageItem { QRectF(20, 20, 10.0 * number, 10), block });
+    page.items.push_back(makeTextItem(QRectF(20, 40, 100, 6), QStringLiteral("Página %1").arg(number)));
     return page;
 }
 

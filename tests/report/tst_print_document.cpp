@@ -21,10 +21,7 @@ Document* numberedPages(Document* document, int count)
     for (int number = 1; number <= count; ++number) {
         Page page;
         page.sizeMillimetres = QSizeF(297, 210);
-        PageItem text;
-        text.text = QStringLiteral("pagina%1").arg(number);
-        text.box = QRectF(20, 20, 40, 5);
-        page.items.push_back(text);
+        page.items.push_back(makeTextItem(QRectF(20, 20, 40, 5), QStringLiteral("pagina%1").arg(number)));
         document->appendPage(page);
     }
     document->markComplete();
@@ -105,7 +102,9 @@ void tst_print_document::shouldWriteAnArchiveWhenTheFileIsNamedSo()
     QString error;
     QVERIFY2(readArchive(file, read, &error), qPrintable(error));
     QCOMPARE(read.pageCount(), 3);
-    QCOMPARE(read.page(2).items.front().text, QStringLiteral("pagina3"));
+    const TextItem* text = read.page(2).items.front().asText();
+    QVERIFY(text);
+    QCOMPARE(text->text, QStringLiteral("pagina3"));
 }
 
 void tst_print_document::shouldPrintNothingWhenTheDialogIsCancelled()

@@ -376,14 +376,14 @@ void tst_report_engine::shouldPrintARuleOfNoHeightWithItsBand()
     // 50 rows of 5 mm fill the 250 mm body; each row's rule is at its foot.
     int rulesOnPage1 = 0;
     for (const PageItem& item : document.page(0).items)
-        rulesOnPage1 += item.kind == PageItem::Kind::Line ? 1 : 0;
+        rulesOnPage1 += item.isShape(ShapeItem::Kind::Line) ? 1 : 0;
     QCOMPARE(rulesOnPage1, 50);
     const auto& page2 = document.page(1).items;
     const auto total = std::find_if(page2.begin(), page2.end(),
-        [](const PageItem& item) { return item.text == QStringLiteral("Total"); });
+        [](const PageItem& item) { return item.asText() && item.asText()->text == QStringLiteral("Total"); });
     QVERIFY(total != page2.end());
     const auto rule = std::find_if(page2.begin(), page2.end(), [&](const PageItem& item) {
-        return item.kind == PageItem::Kind::Line && qAbs(item.box.top() - (total->box.top() - 0.5)) < 1e-3;
+        return item.isShape(ShapeItem::Kind::Line) && qAbs(item.box.top() - (total->box.top() - 0.5)) < 1e-3;
     });
     QVERIFY(rule != page2.end());
 }
@@ -747,6 +747,19 @@ void tst_report_engine::shouldKeepPackedPagesAsTheyWereLaidOut()
 
     Document whole;
     generateDocument(report, whole);
+    // The two columns of the 120 rows, on every page, are drawn in two shared formats.
+    QSet<const TextFormat*> formats;
+    int texts = 0;
+    for (int index = 0; index < whole.pageCount(); ++index) {
+        for (const PageItem& item : whole.page(index).items) {
+            if (const TextItem* text = item.asText()) {
+                formats.insert(text->format.get());
+                ++texts;
+            }
+        }
+    }
+    QCOMPARE(texts, 240);
+    QCOMPARE(formats.size(), 2);
     report.setCachePages(false);
     Document packed;
     generateDocument(report, packed);
@@ -758,10 +771,14 @@ void tst_report_engine::shouldKeepPackedPagesAsTheyWereLaidOut()
         const Page& b = packed.page(index);
         QCOMPARE(b.items.size(), a.items.size());
         for (std::size_t i = 0; i < a.items.size(); ++i) {
-            QCOMPARE(b.items[i].kind, a.items[i].kind);
-            QCOMPARE(b.items[i].text, a.items[i].text);
-            QCOMPARE(b.items[i].alignment, a.items[i].alignment);
-            QCOMPARE(b.items[i].brushColor, a.items[i].brushColor);
+            QCOMPARE(b.items[i].content.index(), a.items[i].content.index());
+            if (const TextItem* text = a.items[i].asText()) {
+                QCOMPARE(b.items[i].asText()->text, text->text);
+                QCOMPARE(*b.items[i].asText()->format, *text->format);
+            } else if (const ShapeItem* shape = a.items[i].asShape()) {
+                QCOMPARE(b.items[i].asShape()->kind, shape->kind);
+                QVERIFY(b.items[i].asShape()->hasSameStyle(*shape));
+            }
             QVERIFY(qAbs(b.items[i].box.top() - a.items[i].box.top()) < 0.01);
             QVERIFY(qAbs(b.items[i].box.right() - a.items[i].box.right()) < 0.01);
         }

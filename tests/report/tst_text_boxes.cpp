@@ -28,7 +28,7 @@ QList<PageItem> textItems(const Document& document, const QString& text)
 {
     QList<PageItem> result;
     for (const PageItem& item : document.page(0).items) {
-        if (item.kind == PageItem::Kind::Text && item.text == text)
+        if (item.asText() && item.asText()->text == text)
             result.append(item);
     }
     return result;
@@ -264,8 +264,8 @@ void tst_text_boxes::shouldEmbedALogoOnEveryPageOnce()
     QSet<qint64> keys;
     for (int i = 0; i < document.pageCount(); ++i) {
         for (const PageItem& item : document.page(i).items) {
-            if (item.kind == PageItem::Kind::Image)
-                keys.insert(item.image.cacheKey());
+            if (const ImageItem* image = item.asImage())
+                keys.insert(image->image.cacheKey());
         }
     }
     QCOMPARE(keys.size(), 1);
