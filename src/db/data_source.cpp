@@ -4,11 +4,18 @@
 #include "db/query.h"
 #include "db/unhandled_errors.h"
 
+#include <algorithm>
+
 namespace db {
 
 DataSource::DataSource(QObject* parent)
     : QAbstractTableModel(parent)
 {
+}
+
+Query* DataSource::DataSet() const
+{
+    return m_dataSet;
 }
 
 void DataSource::setDataSet(Query* dataSet)
@@ -22,14 +29,18 @@ void DataSource::setDataSet(Query* dataSet)
     if (!dataSet)
         return;
     connect(dataSet, &Query::dataSetReset, this, &DataSource::reset);
-    connect(dataSet, &Query::rowAboutToBeInserted, this,
-        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowAboutToBeInserted, this, [this](int row) {
+        showRowsUpTo(row, false);
+        beginInsertRows(QModelIndex(), row, row);
+    });
     connect(dataSet, &Query::rowInserted, this, [this] {
         ++m_rowCount;
         endInsertRows();
     });
-    connect(dataSet, &Query::rowAboutToBeRemoved, this,
-        [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowAboutToBeRemoved, this, [this](int row) {
+        showRowsUpTo(row, true);
+        beginRemoveRows(QModelIndex(), row, row);
+    });
     connect(dataSet, &Query::rowRemoved, this, [this] {
         --m_rowCount;
         endRemoveRows();
@@ -38,17 +49,55 @@ void DataSource::setDataSet(Query* dataSet)
         if (row >= 0 && row < m_rowCount && m_columnCount > 0)
             emit dataChanged(index(row, 0), index(row, m_columnCount - 1));
     });
-    connect(dataSet, &Query::currentRowChanged, this, &DataSource::currentRowChanged);
+    connect(dataSet, &Query::currentRowChanged, this, [this](int row) {
+        showRowsUpTo(row, true);
+        emit currentRowChanged(row);
+    });
     connect(dataSet, &QObject::destroyed, this, [this] { reset(); });
+}
+
+void DataSource::setFetchSize(int rows)
+{
+    m_fetchSize = std::max(rows, 0);
+    if (m_fetchSize == 0)
+        showRowsUpTo(dataSetRowCount(), false);
+}
+
+int DataSource::dataSetRowCount() const
+{
+    return m_dataSet && m_dataSet->Active() ? m_dataSet->viewRowCount() : 0;
 }
 
 void DataSource::reset()
 {
     beginResetModel();
-    const bool active = m_dataSet && m_dataSet->Active();
-    m_rowCount = active ? m_dataSet->viewRowCount() : 0;
-    m_columnCount = active ? m_dataSet->FieldCount() : 0;
+    const int rows = dataSetRowCount();
+    m_rowCount = m_fetchSize > 0 ? std::min(rows, m_fetchSize) : rows;
+    m_columnCount = m_dataSet && m_dataSet->Active() ? m_dataSet->FieldCount() : 0;
     endResetModel();
+}
+
+void DataSource::showRowsUpTo(int row, bool showRow)
+{
+    const int wanted = std::min(showRow ? row + 1 : row, dataSetRowCount());
+    if (wanted <= m_rowCount)
+        return;
+    beginInsertRows(QModelIndex(), m_rowCount, wanted - 1);
+    m_rowCount = wanted;
+    endInsertRows();
+}
+
+bool DataSource::canFetchMore(const QModelIndex& parent) const
+{
+    // While controls are disabled the dataset may hold rows the model has not been told of.
+    return !parent.isValid() && m_dataSet && !m_dataSet->ControlsDisabled() && m_rowCount < dataSetRowCount();
+}
+
+void DataSource::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    showRowsUpTo(m_fetchSize > 0 ? m_rowCount + m_fetchSize : dataSetRowCount(), false);
 }
 
 int DataSource::currentRow() const
