@@ -31,19 +31,23 @@ void DataSource::setDataSet(Query* dataSet)
     connect(dataSet, &Query::dataSetReset, this, &DataSource::reset);
     connect(dataSet, &Query::rowAboutToBeInserted, this, [this](int row) {
         showRowsUpTo(row, false);
+        m_changing = true;
         beginInsertRows(QModelIndex(), row, row);
     });
     connect(dataSet, &Query::rowInserted, this, [this] {
         ++m_rowCount;
         endInsertRows();
+        m_changing = false;
     });
     connect(dataSet, &Query::rowAboutToBeRemoved, this, [this](int row) {
         showRowsUpTo(row, true);
+        m_changing = true;
         beginRemoveRows(QModelIndex(), row, row);
     });
     connect(dataSet, &Query::rowRemoved, this, [this] {
         --m_rowCount;
         endRemoveRows();
+        m_changing = false;
     });
     connect(dataSet, &Query::rowChanged, this, [this](int row) {
         if (row >= 0 && row < m_rowCount && m_columnCount > 0)
@@ -70,11 +74,13 @@ int DataSource::dataSetRowCount() const
 
 void DataSource::reset()
 {
+    m_changing = true;
     beginResetModel();
     const int rows = dataSetRowCount();
     m_rowCount = m_fetchSize > 0 ? std::min(rows, m_fetchSize) : rows;
     m_columnCount = m_dataSet && m_dataSet->Active() ? m_dataSet->FieldCount() : 0;
     endResetModel();
+    m_changing = false;
 }
 
 void DataSource::showRowsUpTo(int row, bool showRow)
@@ -82,15 +88,19 @@ void DataSource::showRowsUpTo(int row, bool showRow)
     const int wanted = std::min(showRow ? row + 1 : row, dataSetRowCount());
     if (wanted <= m_rowCount)
         return;
+    m_changing = true;
     beginInsertRows(QModelIndex(), m_rowCount, wanted - 1);
     m_rowCount = wanted;
     endInsertRows();
+    m_changing = false;
 }
 
 bool DataSource::canFetchMore(const QModelIndex& parent) const
 {
     // While controls are disabled the dataset may hold rows the model has not been told of.
-    return !parent.isValid() && m_dataSet && !m_dataSet->ControlsDisabled() && m_rowCount < dataSetRowCount();
+    // A view that asks while it hears of a change gets its rows after it.
+    return !parent.isValid() && !m_changing && m_dataSet && !m_dataSet->ControlsDisabled()
+        && m_rowCount < dataSetRowCount();
 }
 
 void DataSource::fetchMore(const QModelIndex& parent)

@@ -76,6 +76,7 @@ private:
     int m_fetchSize = 256;
     int m_rowCount = 0; // rows shown to views so far
     int m_columnCount = 0;
+    bool m_changing = false; // between the begin and the end of a change to the rows
 };
 
 } // namespace db
