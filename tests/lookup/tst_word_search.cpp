@@ -1,7 +1,9 @@
 // The word-search lookup dialogs as their users drive them: a word typed and searched, titles
 // clicked, the row chosen with the keys and the mouse.
 
+#include "data/U_Datamodule_Library.h"
 #include "db/query.h"
+#include "erp_database.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup_fixture.h"
@@ -382,6 +384,36 @@ private slots:
         QVERIFY(dialog.B_Localiza->isEnabled());
         QCOMPARE(rows, 6);
         QVERIFY(linesStarting(dialog, u"WHERE"_s).isEmpty());
+    }
+
+    void shouldShowTheGridInTheDataModulesStyles()
+    {
+        // Given the module's data module over an ERP database with two species
+        testsupport::ErpDatabase database;
+        database.exec(
+            u"INSERT INTO \"KELVO_PEC.ESPECIE_GADO\" (ID_ESPECIE_GADO, DESCRICAO) VALUES (10, 'BOVINO');"
+            "INSERT INTO \"KELVO_PEC.ESPECIE_GADO\" (ID_ESPECIE_GADO, DESCRICAO) VALUES (11, 'BUBALINO');"_s);
+        data::TDataModule_Library dataModule(database.settings());
+        DataModule_Library = &dataModule;
+        TF_PesquisaGlobal5 dialog;
+        int rows = 0;
+        QPalette palette;
+        QString family;
+        ModalUser user([&](QDialog&) {
+            rows = dialog.Query->RecordCount();
+            palette = dialog.DBGrid1->palette();
+            family = dialog.DBGrid1->font().family();
+        });
+
+        dialog.Open(
+            u"SELECT ID_ESPECIE_GADO, DESCRICAO FROM KELVO_PEC.ESPECIE_GADO"_s, 1, 2, 1, pgWordSearch);
+        DataModule_Library = nullptr;
+
+        QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
+        QCOMPARE(rows, 2);
+        QCOMPARE(palette.color(QPalette::Highlight), QColor(0x0A, 0x24, 0x6A));
+        QCOMPARE(palette.color(QPalette::AlternateBase), QColor(0xF1, 0xF0, 0xED));
+        QCOMPARE(family, u"Verdana"_s);
     }
 
     void shouldOfferNoSearchInSingleStyle()
