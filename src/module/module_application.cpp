@@ -96,20 +96,11 @@ QWidget* ModuleApplication::hiddenWindow()
     return m_hiddenWindow.get();
 }
 
-void ModuleApplication::adopt(std::unique_ptr<QWidget> window)
-{
-    m_windows.push_back(std::move(window));
-}
+void ModuleApplication::adopt(std::unique_ptr<QWidget> window) { m_windows.push_back(std::move(window)); }
 
-ModuleApplication* ModuleApplication::instance()
-{
-    return currentInstance();
-}
+ModuleApplication* ModuleApplication::instance() { return currentInstance(); }
 
-void ModuleApplication::setInstance(ModuleApplication* application)
-{
-    currentInstance() = application;
-}
+void ModuleApplication::setInstance(ModuleApplication* application) { currentInstance() = application; }
 
 namespace {
 

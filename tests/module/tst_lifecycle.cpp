@@ -43,11 +43,10 @@ private slots:
         std::vector<module::ModuleApplication::ObjectSlot> objects {
             { QStringLiteral("F_PesquisaGlobal"), [] { return traced(QStringLiteral("F_PesquisaGlobal")); } },
             { QStringLiteral("F_Erro"), {} },
-            { QStringLiteral("DataModule_Library"),
-                [] { return traced(QStringLiteral("DataModule_Library")); } },
+            { QStringLiteral("DataModule_Library"), [] { return traced(QStringLiteral("DataModule_Library")); } },
         };
-        module::ModuleApplication application(
-            std::move(objects), std::make_unique<module::UnitSections>(std::move(units)));
+        module::ModuleApplication application(std::move(objects),
+            std::make_unique<module::UnitSections>(std::move(units)));
 
         // When the library is loaded, LibExit is called and the library is unloaded
         application.load();
