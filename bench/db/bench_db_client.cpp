@@ -1,10 +1,9 @@
 // How fast the database client fetches a report-sized dataset, and how much memory the rows take.
 // Prints "name: value" lines.
 
+#include "../bench_database.h"
 #include "db/database.h"
 #include "db/query.h"
-
-#include "erpdb/server_objects.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,8 +31,7 @@ void fillDatabase(const QString& file)
 {
     sqlite3* handle = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &handle), handle);
-    erpdb::createServerObjects(handle);
-    erpdb::createUser(handle, QStringLiteral("BENCH"), QStringLiteral("bench-password"));
+    bench::createBenchUser(handle);
     check(sqlite3_exec(handle,
               "CREATE TABLE LINHA (ID NUMBER, CODIGO_EMPRESA NUMBER, RAZAO_SOCIAL VARCHAR2(60), "
               "DATA DATE, DATA_ABATE DATE, SEXO VARCHAR2(1), DESCRICAO_GENERO VARCHAR2(30), CABECAS NUMBER, "
@@ -96,9 +94,7 @@ int main(int argc, char** argv)
     fillDatabase(file);
 
     db::Database database;
-    database.setDatabaseName(QStringLiteral("Data_Base"));
-    database.setParams({ QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=BENCH"),
-        QStringLiteral("PASSWORD=bench-password") });
+    bench::nameBenchDatabase(database, file);
     QElapsedTimer timer;
     timer.start();
     database.Open();

@@ -4,11 +4,18 @@
 #include "db/query.h"
 #include "db/unhandled_errors.h"
 
+#include <algorithm>
+
 namespace db {
 
 DataSource::DataSource(QObject* parent)
     : QAbstractTableModel(parent)
 {
+}
+
+Query* DataSource::DataSet() const
+{
+    return m_dataSet;
 }
 
 void DataSource::setDataSet(Query* dataSet)
@@ -22,33 +29,85 @@ void DataSource::setDataSet(Query* dataSet)
     if (!dataSet)
         return;
     connect(dataSet, &Query::dataSetReset, this, &DataSource::reset);
-    connect(dataSet, &Query::rowAboutToBeInserted, this,
-        [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowAboutToBeInserted, this, [this](int row) {
+        showRowsUpTo(row, false);
+        m_changing = true;
+        beginInsertRows(QModelIndex(), row, row);
+    });
     connect(dataSet, &Query::rowInserted, this, [this] {
         ++m_rowCount;
         endInsertRows();
+        m_changing = false;
     });
-    connect(dataSet, &Query::rowAboutToBeRemoved, this,
-        [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(dataSet, &Query::rowAboutToBeRemoved, this, [this](int row) {
+        showRowsUpTo(row, true);
+        m_changing = true;
+        beginRemoveRows(QModelIndex(), row, row);
+    });
     connect(dataSet, &Query::rowRemoved, this, [this] {
         --m_rowCount;
         endRemoveRows();
+        m_changing = false;
     });
     connect(dataSet, &Query::rowChanged, this, [this](int row) {
         if (row >= 0 && row < m_rowCount && m_columnCount > 0)
             emit dataChanged(index(row, 0), index(row, m_columnCount - 1));
     });
-    connect(dataSet, &Query::currentRowChanged, this, &DataSource::currentRowChanged);
+    connect(dataSet, &Query::currentRowChanged, this, [this](int row) {
+        showRowsUpTo(row, true);
+        emit currentRowChanged(row);
+    });
     connect(dataSet, &QObject::destroyed, this, [this] { reset(); });
+}
+
+void DataSource::setFetchSize(int rows)
+{
+    m_fetchSize = std::max(rows, 0);
+    if (m_fetchSize == 0)
+        showRowsUpTo(dataSetRowCount(), false);
+}
+
+int DataSource::dataSetRowCount() const
+{
+    return m_dataSet && m_dataSet->Active() ? m_dataSet->viewRowCount() : 0;
 }
 
 void DataSource::reset()
 {
+    m_changing = true;
     beginResetModel();
-    const bool active = m_dataSet && m_dataSet->Active();
-    m_rowCount = active ? m_dataSet->viewRowCount() : 0;
-    m_columnCount = active ? m_dataSet->FieldCount() : 0;
+    const int rows = dataSetRowCount();
+    m_rowCount = m_fetchSize > 0 ? std::min(rows, m_fetchSize) : rows;
+    m_columnCount = m_dataSet && m_dataSet->Active() ? m_dataSet->FieldCount() : 0;
     endResetModel();
+    m_changing = false;
+}
+
+void DataSource::showRowsUpTo(int row, bool showRow)
+{
+    const int wanted = std::min(showRow ? row + 1 : row, dataSetRowCount());
+    if (wanted <= m_rowCount)
+        return;
+    m_changing = true;
+    beginInsertRows(QModelIndex(), m_rowCount, wanted - 1);
+    m_rowCount = wanted;
+    endInsertRows();
+    m_changing = false;
+}
+
+bool DataSource::canFetchMore(const QModelIndex& parent) const
+{
+    // While controls are disabled the dataset may hold rows the model has not been told of.
+    // A view that asks while it hears of a change gets its rows after it.
+    return !parent.isValid() && !m_changing && m_dataSet && !m_dataSet->ControlsDisabled()
+        && m_rowCount < dataSetRowCount();
+}
+
+void DataSource::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    showRowsUpTo(m_fetchSize > 0 ? m_rowCount + m_fetchSize : dataSetRowCount(), false);
 }
 
 int DataSource::currentRow() const

@@ -15,6 +15,10 @@ class Query;
 // dataset's current record (currentRowChanged) unless the dataset's controls are disabled, and
 // edits go through the dataset, which must allow them (cached updates), unless read-only.
 //
+// Rows reach views a batch at a time (canFetchMore, fetchMore), as they scroll to them, so that a
+// grid over a dataset of many rows opens at once. A change at a row not shown yet (the cursor
+// moved there, a record inserted or removed there) shows the rows up to it first.
+//
 // Requests from a view never throw: db::Abort ends them silently, other errors go to the error
 // handler set here, or else to UnhandledErrors.
 class DataSource : public QAbstractTableModel {
@@ -26,11 +30,15 @@ public:
 
     explicit DataSource(QObject* parent = nullptr);
 
-    Query* DataSet() const { return m_dataSet; }
+    Query* DataSet() const;
     void setDataSet(Query* dataSet);
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     void setErrorHandler(ErrorHandler handler) { m_errorHandler = std::move(handler); }
+
+    // Rows handed to views per fetch; 0 hands them all at once.
+    int fetchSize() const { return m_fetchSize; }
+    void setFetchSize(int rows);
 
     // The dataset's current record as a row; -1 when there is none.
     int currentRow() const;
@@ -40,6 +48,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
     // Moves to the row, puts it in Edit and sets the field. The record is posted when the cursor
     // leaves it (setCurrentRow, or any move of the dataset), not when a cell's editor closes:
     // its before-post check sees the whole record, as the user left it.
@@ -56,12 +66,17 @@ private:
     template <typename Work> bool guarded(Work&& work);
     void moveTo(int row);
     void reset();
+    // Shows the rows before ROW (ROW itself too, when SHOW_ROW), as far as the dataset has them.
+    void showRowsUpTo(int row, bool showRow);
+    int dataSetRowCount() const;
 
     QPointer<Query> m_dataSet;
     ErrorHandler m_errorHandler;
     bool m_readOnly = false;
-    int m_rowCount = 0;
+    int m_fetchSize = 256;
+    int m_rowCount = 0; // rows shown to views so far
     int m_columnCount = 0;
+    bool m_changing = false; // between the begin and the end of a change to the rows
 };
 
 } // namespace db

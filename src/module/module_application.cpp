@@ -3,6 +3,9 @@
 #include "data/U_Datamodule_Library.h"
 #include "db/deployment_settings.h"
 #include "db/unhandled_errors.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/short_date_format.h"
@@ -99,12 +102,28 @@ ModuleApplication* ModuleApplication::instance() { return currentInstance(); }
 
 void ModuleApplication::setInstance(ModuleApplication* application) { currentInstance() = application; }
 
+namespace {
+
+// A slot that creates a window of class Window, hidden and owned by the application object, and
+// points REFERENCE, the module-wide reference, at it; the reference empties itself when it goes.
+template <typename Window>
+ModuleApplication::ObjectSlot windowSlot(const QString& name, QPointer<Window>& reference)
+{
+    return { name, [&reference] {
+                auto window = std::make_unique<Window>();
+                reference = window.get();
+                return std::unique_ptr<QObject>(std::move(window));
+            } };
+}
+
+} // namespace
+
 std::vector<ModuleApplication::ObjectSlot> ModuleApplication::moduleObjects()
 {
     return {
-        { QStringLiteral("F_PesquisaGlobal"), {} },
-        { QStringLiteral("F_PesquisaGlobal2"), {} },
-        { QStringLiteral("F_PesquisaGlobal5"), {} },
+        windowSlot(QStringLiteral("F_PesquisaGlobal"), F_PesquisaGlobal),
+        windowSlot(QStringLiteral("F_PesquisaGlobal2"), F_PesquisaGlobal2),
+        windowSlot(QStringLiteral("F_PesquisaGlobal5"), F_PesquisaGlobal5),
         { QStringLiteral("F_Erro"), {} },
         { QStringLiteral("DataModule_Library"),
             [] {

@@ -80,6 +80,48 @@ private slots:
         QCOMPARE(model.columnCount(), 0);
     }
 
+    void shouldHandRowsToViewsABatchAtATime()
+    {
+        testsupport::DbFixture fixture(bandsDdl);
+        db::Query query;
+        db::DataSource model;
+        // Checks every signal and answer of the model against what views rely on.
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setFetchSize(2);
+        model.setDataSet(&query);
+        openBands(query);
+
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.canFetchMore(QModelIndex()));
+        model.fetchMore(QModelIndex());
+        QCOMPARE(model.rowCount(), 4);
+        QVERIFY(!model.canFetchMore(QModelIndex()));
+
+        // The cursor moved past what is shown: the rows up to it are shown first
+        query.Close();
+        openBands(query);
+        QCOMPARE(model.rowCount(), 2);
+        QSignalSpy current(&model, &db::DataSource::currentRowChanged);
+        query.Last();
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.at(0).at(0).toInt(), 3);
+
+        // A record appended after rows not shown yet
+        query.Close();
+        openBands(query);
+        query.Append();
+        QCOMPARE(model.rowCount(), 5);
+        QCOMPARE(model.data(model.index(3, 0)).toString(), u"28 Dias"_s);
+        query.Cancel();
+        QCOMPARE(model.rowCount(), 4);
+
+        model.setFetchSize(0);
+        query.Close();
+        openBands(query);
+        QCOMPARE(model.rowCount(), 4);
+    }
+
     void shouldHoldBackRowSignalsWhileControlsAreDisabled()
     {
         testsupport::DbFixture fixture(bandsDdl);

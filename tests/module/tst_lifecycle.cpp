@@ -1,3 +1,7 @@
+#include "data/U_Datamodule_Library.h"
+#include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal2.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/module_application.h"
@@ -7,6 +11,7 @@
 #include "ui/message_box.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -73,6 +78,42 @@ private slots:
         QCOMPARE(module::LifecycleTrace::steps(), expected);
     }
 
+    void shouldCreateTheSearchDialogsHiddenBeforeTheDataModuleAndReleaseThemFirst()
+    {
+        // Deployment settings of their own: the data module reads them when it is created
+        QTemporaryDir folder;
+        qputenv("MATERIA_PRIMA_SETTINGS", folder.filePath(QStringLiteral("settings.ini")).toLocal8Bit());
+        module::ModuleApplication application(module::ModuleApplication::moduleObjects(),
+            std::make_unique<module::UnitSections>(std::vector<module::UnitSections::Unit> {}));
+
+        application.load();
+        const QList<QPointer<QWidget>> dialogs { F_PesquisaGlobal.get(), F_PesquisaGlobal2.get(),
+            F_PesquisaGlobal5.get() };
+        for (const QPointer<QWidget>& dialog : dialogs) {
+            QVERIFY(dialog);
+            QVERIFY(!dialog->isVisible());
+        }
+        QVERIFY(DataModule_Library);
+        application.exit();
+        application.unload();
+
+        for (const QPointer<QWidget>& dialog : dialogs)
+            QVERIFY(!dialog);
+        QVERIFY(!F_PesquisaGlobal && !F_PesquisaGlobal2 && !F_PesquisaGlobal5 && !DataModule_Library);
+        const QStringList objects { QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
+            QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("DataModule_Library") };
+        QStringList created;
+        QStringList destroyed;
+        for (const QString& name : objects) {
+            created << QStringLiteral("create ") + name;
+            destroyed << QStringLiteral("destroy ") + name;
+        }
+        const QStringList steps = module::LifecycleTrace::steps();
+        QCOMPARE(steps.filter(QStringLiteral("create ")), created);
+        QCOMPARE(steps.filter(QStringLiteral("destroy ")), destroyed);
+        qunsetenv("MATERIA_PRIMA_SETTINGS");
+    }
+
     void shouldFallBackToTheStandardErrorMessageAfterLibExit()
     {
         module::ModuleApplication application(
@@ -98,10 +139,12 @@ private slots:
     {
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("text");
-        QTest::newRow("Brazil") << QLocale(QLocale::Portuguese, QLocale::Brazil) << QStringLiteral("05/03/2026");
-        QTest::newRow("United States, month first") << QLocale(QLocale::English, QLocale::UnitedStates)
-                                                    << QStringLiteral("05/03/2026");
-        QTest::newRow("Germany, dots") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("05.03.2026");
+        QTest::newRow("Brazil") << QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                << QStringLiteral("05/03/2026");
+        QTest::newRow("United States, month first")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("05/03/2026");
+        QTest::newRow("Germany, dots")
+            << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("05.03.2026");
     }
 
     void shouldWriteDatesDayMonthYearWithTheRegionalSeparator()
