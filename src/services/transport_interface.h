@@ -22,6 +22,7 @@ std::set<XmlType> registerTransportInterface(
     const QString& unit, const QString& name, QStringView operations);
 
 // A transport-management client unit: it registers its interface, then the data contracts.
+// OPERATIONS is read at the unit's initialisation, so it must live as long as the module.
 UnitRegistration transportUnit(const QString& unit, const QString& interfaceName, QStringView operations);
 
 } // namespace services
