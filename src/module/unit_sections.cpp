@@ -1,6 +1,17 @@
 #include "module/unit_sections.h"
 
+#include "mapping/UDeDadosParaJSON.h"
 #include "module/lifecycle_trace.h"
+#include "services/InvoiceCareServices1.h"
+#include "services/WSCTe.h"
+#include "services/WSCargas.h"
+#include "services/WSIntegracaoRavex.h"
+#include "services/WSMDFe.h"
+#include "services/WSNFe.h"
+#include "services/WS_CEP.h"
+#include "services/WS_MDE.h"
+#include "services/WS_PamCard.h"
+#include "services/unit_registration.h"
 
 namespace module {
 
@@ -28,11 +39,30 @@ void UnitSections::finalize()
     }
 }
 
+namespace {
+
+UnitSections::Unit serviceUnit(services::UnitRegistration& (*unit)())
+{
+    return { unit().name(), [unit] { unit().initialization(); }, [unit] { unit().finalization(); } };
+}
+
+} // namespace
+
 std::vector<UnitSections::Unit> UnitSections::moduleUnits()
 {
-    // The web-service registries and the bank-slip field mapping take their places here, in the
-    // project's unit order, as they are built.
-    return {};
+    return {
+        serviceUnit(services::WS_CEP),
+        serviceUnit(services::WSIntegracaoRavex),
+        serviceUnit(services::WSCargas),
+        serviceUnit(services::WSNFe),
+        serviceUnit(services::WSCTe),
+        serviceUnit(services::WSMDFe),
+        serviceUnit(services::InvoiceCareServices1),
+        serviceUnit(services::WS_MDE),
+        serviceUnit(services::WS_PamCard),
+        { QStringLiteral("UDeDadosParaJSON"), mapping::UDeDadosParaJSON::initialization,
+            mapping::UDeDadosParaJSON::finalization },
+    };
 }
 
 } // namespace module

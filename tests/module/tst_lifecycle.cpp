@@ -2,11 +2,13 @@
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
+#include "mapping/UDeDadosParaJSON.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/module_application.h"
 #include "module/short_date_format.h"
 #include "module/unit_sections.h"
+#include "services/interface_registry.h"
 #include "ui/application_errors.h"
 #include "ui/message_box.h"
 
@@ -43,10 +45,11 @@ private slots:
         std::vector<module::ModuleApplication::ObjectSlot> objects {
             { QStringLiteral("F_PesquisaGlobal"), [] { return traced(QStringLiteral("F_PesquisaGlobal")); } },
             { QStringLiteral("F_Erro"), {} },
-            { QStringLiteral("DataModule_Library"), [] { return traced(QStringLiteral("DataModule_Library")); } },
+            { QStringLiteral("DataModule_Library"),
+                [] { return traced(QStringLiteral("DataModule_Library")); } },
         };
-        module::ModuleApplication application(std::move(objects),
-            std::make_unique<module::UnitSections>(std::move(units)));
+        module::ModuleApplication application(
+            std::move(objects), std::make_unique<module::UnitSections>(std::move(units)));
 
         // When the library is loaded, LibExit is called and the library is unloaded
         application.load();
@@ -112,6 +115,35 @@ private slots:
         QCOMPARE(steps.filter(QStringLiteral("create ")), created);
         QCOMPARE(steps.filter(QStringLiteral("destroy ")), destroyed);
         qunsetenv("MATERIA_PRIMA_SETTINGS");
+    }
+
+    void shouldRunTheServiceRegistriesAndTheFieldMappingInTheProjectsUnitOrder()
+    {
+        std::vector<module::UnitSections::Unit> units = module::UnitSections::moduleUnits();
+        QStringList names;
+        for (const module::UnitSections::Unit& unit : units)
+            names.append(unit.name);
+        QCOMPARE(names,
+            QStringList({ QStringLiteral("WS_CEP"), QStringLiteral("WSIntegracaoRavex"),
+                QStringLiteral("WSCargas"), QStringLiteral("WSNFe"), QStringLiteral("WSCTe"),
+                QStringLiteral("WSMDFe"), QStringLiteral("InvoiceCareServices1"), QStringLiteral("WS_MDE"),
+                QStringLiteral("WS_PamCard"), QStringLiteral("UDeDadosParaJSON") }));
+
+        // Loading registers the interfaces unit after unit and builds the mapping lists;
+        // unloading destroys the lists and leaves the registrations in place.
+        module::UnitSections sections(std::move(units));
+        QVERIFY(!mapping::CamposTitulo);
+        sections.initialize();
+        const auto& interfaces = services::InvRegistry().interfaces();
+        QCOMPARE(interfaces.size(), std::size_t(11));
+        QCOMPARE(interfaces.front().unit, QStringLiteral("WS_CEP"));
+        QCOMPARE(interfaces.back().unit, QStringLiteral("WS_PamCard"));
+        QVERIFY(mapping::CamposTitulo);
+        QCOMPARE(mapping::CamposConvenio->count(), 15);
+
+        sections.finalize();
+        QVERIFY(!mapping::CamposTitulo);
+        QCOMPARE(services::InvRegistry().interfaces().size(), std::size_t(11));
     }
 
     void shouldFallBackToTheStandardErrorMessageAfterLibExit()

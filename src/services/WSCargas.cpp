@@ -1,0 +1,124 @@
+#include "services/WSCargas.h"
+
+#include "services/transport_interface.h"
+
+namespace services {
+
+namespace {
+
+// The operations of ICargas in registry order, each followed by the parameters that this catalogue
+// knows of it.
+constexpr char16_t operations[] = uR"operations(
+GerarEncaixeRetira carregamentoIntegracao=record:Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira:Carregamento
+AtualizarPLPeObejtoPostalCorreios
+RecebimentoBooking
+SolicitarPreCalculoCarga
+InformarRotaCarga
+IntegrarValePedagioCarga
+InformarDadosTransporteCarga
+InformarEmbarqueContainer
+GerarCarregamento
+AjustarDatasPedido
+CallbackIntegracaoBooking
+SalvarDocumentoTransporte
+AdicionarCargaCompleta
+EnviarCancelamentoCarga
+EnviarCargaDocumentos
+ConfirmarFrete
+InformarSeparacaoMercadoria
+SalvarNavioViagemDirecao
+AlterarQuantidadeContainerBooking
+BuscarCargasPorTransportador
+BuscarCargasPorTransportadorV2 naoRetornarCargasComplementares=boolean
+ConfirmarIntegracaoCargaTransportador
+EncerrarCarga
+BuscaTiposDeOperacao
+BuscarModelosVeiculares
+BuscarTiposDeCargaEmbarcador
+ConsultarCargaAtivaPorNumero
+AtualizarPedido
+AdicionarCarga cargaIntegracao=record:Dominio.ObjetosDeValor.WebService.Carga:CargaIntegracao
+AdicionarAgrupamentoDeCargas
+AgruparCargas
+AtualizarCarga
+AtualizarValorFrete
+AtualizarStatusPreCarga
+AtualizarRolagemCarga
+BuscarCarga
+BuscarCargasAgrupadasAguardandoIntegracao
+ConfirmarIntegracaoCargasAgrupadas
+BuscarSituacaoCarga
+BuscarDocumentacao
+BuscarDocumentacoesPendentesIntegracao
+BuscarCargasPendentesIntegracao inicio=int limite=int codigoIntegracaoTipoOperacao=string codigoIntegracaoFilial=string
+BuscarCargasRedespachoPendenteIntegracao
+AdicionarPedido
+TransferirPedidoEntreCargas
+RemoverPedido
+ConfirmarIntegracaoCarga protocolo=record:Dominio.ObjetosDeValor.WebService.Carga:Protocolos
+FecharCarga
+AverbarCarga
+BloquearCancelamentoCarga
+InformarSinitroAvariaCarga
+BuscarCargasAguardandoConfirmacaoCancelamento
+ConfirmarRecebimentoCancelamentoCarga
+SolicitarCancelamentoDaCarga
+SolicitarCancelamentoDosDocumentosDaCarga
+SolicitarCancelamentoDoPedido
+ConsultarDetalhesCancelamentoDaCarga
+ConsultarDetalhesCancelamentoDocumentosDaCarga
+ConsultarRateioFreteProdutos
+BuscarCargaPorCodigosIntegracao
+BuscarResumoCargaPorCodigosIntegracao
+BuscarCarregamentoEmMontagemPendenteIntegracao
+BuscarCarregamentosPendentesIntegracao
+BuscarPreCarga
+ConfirmarIntegracaoCarregamento
+ConfirmarIntegracaoCarregamentoEmMontagem
+VincularCargas
+BloquearCargaFilaCarregamento
+LiberarCargaFilaCarregamento
+LiberarEmissaoSemNFe
+SolicitarEnvioEmailDocumentosDaCarga
+ConfirmarImpressaoCarga
+ConfirmarIntegracaoCargaComCanhotosDigitalizados
+AlterarNumeroCarga
+RemoverOutrosNumerosCarga
+ConsultarCargaPedido
+InformarInicioViagemCarga
+BuscarCargasCanceladasPorTransportador
+ConfirmarIntegracaoCancelamentoTransportador
+BuscarDiarioBordo
+AlterarPedido
+AtualizarModeloVeicularCarga
+BuscarReciboValePedagio
+BuscarListaReciboValePedagio
+BuscarDocumentoCIOT
+ConsultarAlteracoesPedidosFinalizadas
+BuscarCargasComCanhotosDigitalizados
+CriarFaixaTemperatura
+AtualizarFaixaTemperatura faixaInicial=decimal faixaFinal=decimal
+BuscarEDINotfisCargas
+BuscarAgrupamentoCarga
+ConfirmarConsultaAlteracoesPedidosFinalizadas
+BuscarCargaPedidoDestinado
+BuscarDetalhesValePedagio
+ConfirmarIntegracaoCargaPedidoDestinado
+DisponibilizarCargaPedidosDestinadoParaSeparacao
+BuscarCargaPorTransportador
+SalvarProduto
+IniciarViagem
+FinalizarViagem
+AtualizarPrevisaoEntrega
+)operations";
+
+} // namespace
+
+UnitRegistration& WSCargas()
+{
+    static UnitRegistration unit
+        = transportUnit(QStringLiteral("WSCargas"), QStringLiteral("ICargas"), operations);
+    return unit;
+}
+
+} // namespace services
