@@ -4,7 +4,6 @@
 #include "output/PrintFormExports.h"
 
 #include "db/query.h"
-#include "report/data_pipeline.h"
 #include "report/report_design.h"
 #include "ui/application_errors.h"
 
@@ -12,6 +11,7 @@
 #include "message_log.h"
 #include "pdf_text.h"
 #include "test_locale.h"
+#include "text_report.h"
 #include "unwritable_folder.h"
 #include "xlsx_reader.h"
 
@@ -49,20 +49,6 @@ void writeFile(const QString& fileName, const QByteArray& contents)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(contents);
 }
-
-// A report of one line per text, printed on one page.
-struct TextReport {
-    report::MemoryPipeline rows { QStringList { u"TEXTO"_s } };
-    report::Report design { &rows };
-
-    explicit TextReport(const QStringList& texts)
-    {
-        for (const QString& text : texts)
-            rows.appendRow({ text });
-        design.detail().setHeight(8);
-        design.detail().add<report::DataField>(QRectF(0, 0, 80, 6), u"TEXTO"_s);
-    }
-};
 
 } // namespace
 
@@ -299,7 +285,7 @@ private slots:
         writeFile(fileName, "old contents");
         testsupport::MessageLog messages;
         messages.answer = answer;
-        TextReport report({ u"Novo"_s });
+        testsupport::TextReport report({ u"Novo"_s });
         output::PrintFormExports exports(&m_window);
         pdf ? exports.exportar_pdf(report.design, fileName) : exports.exportar_excel(*m_query, fileName, 0);
 
@@ -324,7 +310,7 @@ private slots:
     void shouldPrintTheReportToANewPdfFile()
     {
         testsupport::MessageLog messages;
-        TextReport report({ u"Primeira"_s, u"Segunda"_s });
+        testsupport::TextReport report({ u"Primeira"_s, u"Segunda"_s });
         output::PrintFormExports exports(&m_window);
         exports.exportar_pdf(report.design, path(u"relatorio.pdf"_s));
 
@@ -356,7 +342,7 @@ private slots:
         QStringList errors;
         ui::ApplicationErrors::setHandler(
             [&](const std::exception& error) { errors << QString::fromUtf8(error.what()); });
-        TextReport report({ u"Novo"_s });
+        testsupport::TextReport report({ u"Novo"_s });
         output::PrintFormExports exports(&m_window);
         {
             const testsupport::UnwritableFolder readOnly(m_folder->path());

@@ -1,11 +1,11 @@
 // Printing a report to the device of its print settings.
 
-#include "report/data_pipeline.h"
 #include "report/report_design.h"
 #include "report/report_print.h"
 #include "ui/modal_seam.h"
 
 #include "pdf_text.h"
+#include "text_report.h"
 
 #include <QDialog>
 #include <QFile>
@@ -16,22 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct OneLineReport {
-    report::MemoryPipeline rows { QStringList { u"TEXTO"_s } };
-    report::Report design { &rows };
-
-    OneLineReport()
-    {
-        rows.appendRow({ u"Impresso"_s });
-        design.detail().setHeight(8);
-        design.detail().add<report::DataField>(QRectF(0, 0, 80, 6), u"TEXTO"_s);
-    }
-};
-
-} // namespace
-
 class TestReportPrint : public QObject {
     Q_OBJECT
 
@@ -41,7 +25,7 @@ private slots:
     void shouldWriteThePdfFileOfTheSettingsWithoutADialog()
     {
         QTemporaryDir folder;
-        OneLineReport report;
+        testsupport::TextReport report({ u"Impresso"_s });
         report.design.printSettings()
             = { report::DeviceType::PdfFile, folder.filePath(u"saida.pdf"_s), true };
         QStringList dialogs;
@@ -58,7 +42,7 @@ private slots:
 
     void shouldAskForThePrinterWhenTheSettingsSaySo()
     {
-        OneLineReport report;
+        testsupport::TextReport report({ u"Impresso"_s });
         QVERIFY(report.design.printSettings().showPrintDialog);
         int printDialogs = 0;
         ui::ModalSeam::setHandler([&](QDialog& dialog) {
