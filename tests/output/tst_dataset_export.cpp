@@ -6,6 +6,7 @@
 #include "db/query.h"
 
 #include "../db/db_fixture.h"
+#include "export_fixture.h"
 #include "test_locale.h"
 #include "unwritable_folder.h"
 #include "xlsx_reader.h"
@@ -30,12 +31,6 @@ const auto ddl = u"CREATE TABLE ABATE (LOTE NUMBER, PESO NUMBER, DATA DATE, FORN
                  "INSERT INTO ABATE VALUES (8, 0.25, 45366.5, NULL);"
                  "CREATE TABLE COMPRA (PRODUTO VARCHAR2(40));"_s;
 
-QByteArray contentsOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestDatasetExport : public QObject {
@@ -47,8 +42,8 @@ private slots:
     void init()
     {
         m_database = std::make_unique<testsupport::DbFixture>(ddl);
-        m_abate = open(u"SELECT * FROM ABATE ORDER BY LOTE"_s);
-        m_compra = open(u"SELECT * FROM COMPRA"_s);
+        m_abate = testsupport::openQuery(u"SELECT * FROM ABATE ORDER BY LOTE"_s);
+        m_compra = testsupport::openQuery(u"SELECT * FROM COMPRA"_s);
         m_folder = std::make_unique<testsupport::ReadableTemporaryFolder>();
         QVERIFY(m_folder->isValid());
     }
@@ -105,7 +100,7 @@ private slots:
         }
         QVERIFY(!written);
         QVERIFY2(error.contains(u"run.xlsx"_s), qPrintable(error));
-        QCOMPARE(contentsOf(path(u"run.xlsx"_s)), QByteArray("old contents"));
+        QCOMPARE(testsupport::contentsOf(path(u"run.xlsx"_s)), QByteArray("old contents"));
     }
 
     void shouldWriteTheRunAsJson()
@@ -119,7 +114,8 @@ private slots:
         QVERIFY2(output::writeDatasetJson(run, path(u"run.json"_s), &error), qPrintable(error));
 
         QJsonParseError parse;
-        const QJsonObject json = QJsonDocument::fromJson(contentsOf(path(u"run.json"_s)), &parse).object();
+        const QJsonObject json
+            = QJsonDocument::fromJson(testsupport::contentsOf(path(u"run.json"_s)), &parse).object();
         QCOMPARE(parse.error, QJsonParseError::NoError);
         QCOMPARE(json.value(u"style"_s).toString(), u"sintetico"_s);
         const QJsonObject parameters = json.value(u"parameters"_s).toObject();
@@ -149,7 +145,7 @@ private slots:
         run.datasets = { { u"Q_Abate"_s, m_abate.get() } };
         QVERIFY(output::writeDatasetJson(run, path(u"run.json"_s)));
 
-        const QByteArray json = contentsOf(path(u"run.json"_s));
+        const QByteArray json = testsupport::contentsOf(path(u"run.json"_s));
         QVERIFY(json.contains("{\"LOTE\": 7, \"PESO\": 1234.5, \"DATA\": \"2024-03-15\", "
                               "\"FORNECEDOR\": \"Fazenda \\\"Boa\\\" Vista\"}"));
     }
@@ -184,15 +180,6 @@ private:
     {
         return { { u"Q_Abate"_s, m_abate.get() },
             { u"Q_Compra:por/produto*e[fornecedor]"_s, m_compra.get() } };
-    }
-
-    static std::unique_ptr<db::Query> open(const QString& sql)
-    {
-        auto query = std::make_unique<db::Query>();
-        query->setDatabaseName(u"Data_Base"_s);
-        query->setSQL({ sql });
-        query->Open();
-        return query;
     }
 
     std::unique_ptr<testsupport::DbFixture> m_database;

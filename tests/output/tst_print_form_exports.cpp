@@ -8,6 +8,7 @@
 #include "ui/application_errors.h"
 
 #include "../db/db_fixture.h"
+#include "export_fixture.h"
 #include "message_log.h"
 #include "pdf_text.h"
 #include "test_locale.h"
@@ -37,19 +38,6 @@ const auto ddl = u"CREATE TABLE REGISTRO (CODIGO NUMBER, NOME VARCHAR2(40), VALO
 
 const QString emptySelection = u"SELECT * FROM REGISTRO WHERE CODIGO < 0"_s;
 
-QByteArray contentsOf(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& fileName, const QByteArray& contents)
-{
-    QFile file(fileName);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(contents);
-}
-
 } // namespace
 
 class TestPrintFormExports : public QObject {
@@ -61,12 +49,9 @@ private slots:
     void init()
     {
         m_database = std::make_unique<testsupport::DbFixture>(ddl);
-        m_query = std::make_unique<db::Query>();
-        m_query->setDatabaseName(u"Data_Base"_s);
-        m_query->setSQL({ u"SELECT * FROM REGISTRO ORDER BY CODIGO"_s });
-        m_query->declareField(u"CODIGO"_s, db::FieldType::Integer, u"Código"_s);
-        m_query->declareField(u"NOME"_s, db::FieldType::String, u"Nome do fornecedor"_s);
-        m_query->Open();
+        m_query = testsupport::openQuery(u"SELECT * FROM REGISTRO ORDER BY CODIGO"_s,
+            { { u"CODIGO"_s, db::FieldType::Integer, u"Código"_s },
+                { u"NOME"_s, db::FieldType::String, u"Nome do fornecedor"_s } });
         m_folder = std::make_unique<testsupport::ReadableTemporaryFolder>();
         QVERIFY(m_folder->isValid());
         m_openedUrls.clear();
@@ -180,7 +165,7 @@ private slots:
 
     void shouldOverwriteAWorkbookWithoutAsking()
     {
-        writeFile(path(u"registro.xlsx"_s), "old contents");
+        testsupport::writeFile(path(u"registro.xlsx"_s), "old contents");
         testsupport::MessageLog messages;
         messages.answer = QMessageBox::No;
         output::PrintFormExports exports(&m_window);
@@ -195,7 +180,7 @@ private slots:
 
     void shouldShowItsOneMessageAndKeepTheOldWorkbookWhenTheFolderCannotBeWritten()
     {
-        writeFile(path(u"registro.xlsx"_s), "old contents");
+        testsupport::writeFile(path(u"registro.xlsx"_s), "old contents");
         testsupport::MessageLog messages;
         output::PrintFormExports exports(&m_window);
         {
@@ -207,7 +192,7 @@ private slots:
         QCOMPARE(messages.calls.at(0).text,
             u"Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."_s);
         QCOMPARE(messages.calls.at(0).icon, QMessageBox::Information);
-        QCOMPARE(contentsOf(path(u"registro.xlsx"_s)), QByteArray("old contents"));
+        QCOMPARE(testsupport::contentsOf(path(u"registro.xlsx"_s)), QByteArray("old contents"));
         QCOMPARE(
             QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"registro.xlsx"_s });
     }
@@ -282,7 +267,7 @@ private slots:
         QFETCH(bool, pdf);
         QFETCH(QMessageBox::StandardButton, answer);
         const QString fileName = path(pdf ? u"relatorio.pdf"_s : u"registro.xlsx"_s);
-        writeFile(fileName, "old contents");
+        testsupport::writeFile(fileName, "old contents");
         testsupport::MessageLog messages;
         messages.answer = answer;
         testsupport::TextReport report({ u"Novo"_s });
@@ -297,7 +282,7 @@ private slots:
         QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
         if (answer == QMessageBox::No) {
             QCOMPARE(messages.calls.size(), 1);
-            QCOMPARE(contentsOf(fileName), QByteArray("old contents"));
+            QCOMPARE(testsupport::contentsOf(fileName), QByteArray("old contents"));
             return;
         }
         QCOMPARE(messages.texts().mid(1), QStringList { u"Relatório exportado com sucesso"_s });
@@ -337,7 +322,7 @@ private slots:
     {
         QFETCH(bool, pdf);
         const QString fileName = path(pdf ? u"relatorio.pdf"_s : u"registro.xlsx"_s);
-        writeFile(fileName, "old contents");
+        testsupport::writeFile(fileName, "old contents");
         testsupport::MessageLog messages;
         QStringList errors;
         ui::ApplicationErrors::setHandler(
@@ -356,7 +341,7 @@ private slots:
         QVERIFY2(errors.at(0).contains(fileName), qPrintable(errors.at(0)));
         // Only the overwrite question: no success.
         QCOMPARE(messages.calls.size(), 1);
-        QCOMPARE(contentsOf(fileName), QByteArray("old contents"));
+        QCOMPARE(testsupport::contentsOf(fileName), QByteArray("old contents"));
         QVERIFY(m_window.cursor().shape() != Qt::WaitCursor);
     }
 
