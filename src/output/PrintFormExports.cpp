@@ -7,13 +7,12 @@
 #include "report/report_design.h"
 #include "report/report_print.h"
 #include "ui/message_box.h"
+#include "ui/wait_cursor.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrl>
-#include <QWidget>
 
 #include <stdexcept>
 #include <vector>
@@ -34,27 +33,6 @@ bool openWithDesktop(const QUrl& url)
         return opener(url);
     return QDesktopServices::openUrl(url);
 }
-
-// The hourglass on WINDOW while it lives.
-class WaitCursor {
-public:
-    explicit WaitCursor(QWidget* window)
-        : m_window(window)
-    {
-        if (m_window)
-            m_window->setCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (m_window)
-            m_window->unsetCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    QPointer<QWidget> m_window;
-};
 
 // A spreadsheet's default column width, in its character units.
 constexpr double defaultColumnWidth = 8.43;
@@ -156,7 +134,7 @@ void PrintFormExports::exportar_excel(db::Query& Q_Registro, const QString& cami
 
     Q_Registro.First();
     {
-        const WaitCursor hourglass(m_window);
+        const ui::WaitCursor hourglass;
         // Rows and columns from 1 in the spreadsheet, from 0 in the sheet's addressing.
         for (int record = 1; !Q_Registro.Eof(); Q_Registro.Next(), ++record)
             for (int column = 0; column < columns; ++column) {

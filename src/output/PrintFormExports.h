@@ -22,7 +22,7 @@ namespace output {
 
 // The export operations of the print window frame: a query's rows to a workbook and a report to
 // a PDF file, with the frame's spreadsheet writer XLS, which keeps its workbook between exports.
-// Messages and the wait cursor show over the window given at construction.
+// Messages show over the window given at construction.
 class PrintFormExports {
     Q_DECLARE_TR_FUNCTIONS(PrintFormExports)
 

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -342,7 +343,7 @@ private slots:
         // Only the overwrite question: no success.
         QCOMPARE(messages.calls.size(), 1);
         QCOMPARE(testsupport::contentsOf(fileName), QByteArray("old contents"));
-        QVERIFY(m_window.cursor().shape() != Qt::WaitCursor);
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
 private:
