@@ -161,9 +161,8 @@ void PrintFormExports::AbrirPlanilha(const QString& caminho)
     if (openWithDesktop(QUrl::fromLocalFile(caminho)))
         return;
     ui::MessageBox::warning(m_window, tr(".:: Advertência ::."),
-        tr("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\nVerifique se algum destes softwares "
-           "estão "
-           "instalado!"));
+        tr("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\n"
+           "Verifique se algum destes softwares estão instalado!"));
 }
 
 bool PrintFormExports::confirmOverwrite(const QString& caminho) const
