@@ -27,12 +27,6 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent)
     ui::setBackgroundColour(Panel_Separator_1, Qt::white);
     addToToolBar(Panel_Separator_1);
 
-    m_formLayout = new QVBoxLayout(this);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
-    m_formLayout->setSpacing(0);
-    // At the top even when nothing below it takes the rest of the height.
-    m_formLayout->addWidget(Panel_ToolBar, 0, Qt::AlignTop);
-
     retranslateUi();
 }
 
@@ -70,4 +64,9 @@ void TF_Global_Form5::keyPressEvent(QKeyEvent* event)
 void TF_Global_Form5::retranslateUi()
 {
     setWindowTitle(tr("<Inserir um Título>"));
+}
+
+QVBoxLayout* TF_Global_Form5::formLayout() const
+{
+    return m_toolBar->windowLayout;
 }

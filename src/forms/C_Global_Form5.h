@@ -33,7 +33,7 @@ protected:
     // Puts CONTROL after the last control of ToolBar1.
     void addToToolBar(QWidget* control);
     // The window's layout: Panel_ToolBar first, then whatever a derived window adds.
-    QVBoxLayout* formLayout() const { return m_formLayout; }
+    QVBoxLayout* formLayout() const;
     // Derived windows with a sizeable border turn the fixed size off.
     void setFixedBorder(bool fixed) { m_fixedBorder = fixed; }
 
@@ -45,6 +45,5 @@ private:
     void retranslateUi();
 
     std::unique_ptr<ui::ToolBarStrip> m_toolBar;
-    QVBoxLayout* m_formLayout = nullptr;
     bool m_fixedBorder = true;
 };

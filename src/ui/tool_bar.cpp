@@ -99,6 +99,12 @@ ToolBarStrip::ToolBarStrip(QWidget* window)
     strip->addWidget(ToolBar1);
     strip->addWidget(Bevel_Panel);
     Panel_ToolBar->setFixedHeight(topStripHeight + buttonSize.height() + 2 * toolBarMargin + bevelHeight);
+
+    windowLayout = new QVBoxLayout(window);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
+    // At the top even when nothing below it takes the rest of the height.
+    windowLayout->addWidget(Panel_ToolBar, 0, Qt::AlignTop);
 }
 
 void ToolBarStrip::add(QWidget* control) const

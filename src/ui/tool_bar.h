@@ -7,6 +7,7 @@ class QFont;
 class QFrame;
 class QString;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace ui {
@@ -33,8 +34,10 @@ struct ToolBarStrip {
     QFrame* Panel_TopToolBar = nullptr;
     QFrame* ToolBar1 = nullptr;
     QFrame* Bevel_Panel = nullptr;
+    // The window's layout: Panel_ToolBar first, then whatever the window adds below it.
+    QVBoxLayout* windowLayout = nullptr;
 
-    // Builds the strip in WINDOW, which owns it; the window places Panel_ToolBar at its top.
+    // Builds the strip at the top of WINDOW, which owns it.
     explicit ToolBarStrip(QWidget* window);
     // Puts CONTROL after the tool bar's last control.
     void add(QWidget* control) const;
