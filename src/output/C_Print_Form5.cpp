@@ -1,6 +1,8 @@
 #include "output/C_Print_Form5.h"
 
+#include "output/PrintFormExports.h"
 #include "output/U_Preview.h"
+#include "output/U_RelatorioExportar.h"
 #include "ui/active_control.h"
 #include "ui/application_errors.h"
 #include "ui/enter_key_navigation.h"
@@ -23,6 +25,7 @@
 TF_Print_Form5::TF_Print_Form5(QWidget* parent)
     : QDialog(parent)
     , m_toolBar(std::make_unique<ui::ToolBarStrip>(this))
+    , m_exports(std::make_unique<output::PrintFormExports>(this))
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -147,6 +150,37 @@ void TF_Print_Form5::Preview(QObject*, report::Report& report)
     const auto preview = std::make_unique<TF_Preview>();
     F_Preview = preview.get();
     preview->Execute(report);
+}
+
+void TF_Print_Form5::exportar_relatorio(
+    db::Query& Q_Registro, report::Report& ppRelatorio, qint32 NumeroTotalColunas)
+{
+    const auto window = std::make_unique<TF_RelatorioExportar>();
+    F_RelatorioExportar = window.get();
+    window->Q_Registro = &Q_Registro;
+    window->ppRelatorio = &ppRelatorio;
+    window->NumeroTotalColunas = NumeroTotalColunas;
+    ui::ModalSeam::exec(*window);
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query& Q_Registro, const QString& caminho)
+{
+    m_exports->exportar_excel2(Q_Registro, caminho);
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& caminho)
+{
+    m_exports->exportar_pdf(ppRelatorio, caminho);
+}
+
+void TF_Print_Form5::exportar_excel(db::Query& Q_Registro, const QString& caminho, qint32 NumeroTotalColunas)
+{
+    m_exports->exportar_excel(Q_Registro, caminho, NumeroTotalColunas);
+}
+
+output::XlsWorkbook& TF_Print_Form5::XLS()
+{
+    return m_exports->XLS;
 }
 
 void TF_Print_Form5::changeEvent(QEvent* event)

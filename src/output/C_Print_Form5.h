@@ -15,6 +15,10 @@ class QToolButton;
 namespace db {
 class Query;
 }
+namespace output {
+class PrintFormExports;
+class XlsWorkbook;
+} // namespace output
 namespace report {
 class Report;
 }
@@ -52,6 +56,16 @@ public:
     // Shows REPORT, prepared by the caller, in a preview window (F_Preview while it is shown) and
     // returns when the user closes it. The window is released also when the run fails.
     void Preview(QObject* sender, report::Report& report);
+
+    // Export operations for report windows (output::PrintFormExports), their messages shown over
+    // this window. exportar_relatorio opens the export window (F_RelatorioExportar) modally for
+    // Q_Registro and ppRelatorio and releases it when the user closes it.
+    void exportar_relatorio(db::Query& Q_Registro, report::Report& ppRelatorio, qint32 NumeroTotalColunas);
+    void exportar_excel2(db::Query& Q_Registro, const QString& caminho);
+    void exportar_pdf(report::Report& ppRelatorio, const QString& caminho);
+    void exportar_excel(db::Query& Q_Registro, const QString& caminho, qint32 NumeroTotalColunas);
+    // The spreadsheet writer of exportar_excel2, which keeps its workbook between exports.
+    output::XlsWorkbook& XLS();
 
     // The window's components; the window owns them through Qt's parent chain.
     QFrame* Panel_ToolBar = nullptr;
@@ -104,4 +118,5 @@ private:
     ClickHandler EventoImprimeFilho;
 
     std::unique_ptr<ui::ToolBarStrip> m_toolBar;
+    std::unique_ptr<output::PrintFormExports> m_exports;
 };

@@ -1,6 +1,6 @@
 #include "output/U_RelatorioExportar.h"
 
-#include "output/PrintFormExports.h"
+#include "output/C_Print_Form5.h"
 #include "ui/application_errors.h"
 #include "ui/message_box.h"
 #include "ui/modal_seam.h"
@@ -22,9 +22,11 @@ enum FormaExportar { Excel = 0 };
 
 } // namespace
 
+QPointer<TF_RelatorioExportar> F_RelatorioExportar;
+
 TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent)
     : TF_Consult_Form5(parent)
-    , F_Print_Form5(std::make_unique<output::PrintFormExports>(this))
+    , F_Print_Form5(std::make_unique<TF_Print_Form5>())
 {
     setObjectName(QStringLiteral("F_RelatorioExportar"));
     b_detalhe->setVisible(false);

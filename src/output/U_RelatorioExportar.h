@@ -2,6 +2,8 @@
 
 #include "forms/C_Consult_Form5.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QComboBox;
@@ -9,15 +11,13 @@ class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class TF_Print_Form5;
 
 namespace db {
 class Query;
 }
 namespace report {
 class Report;
-}
-namespace output {
-class PrintFormExports;
 }
 
 // The export window: the user picks a format (Excel or PDF) and a path, and "&Salvar" exports
@@ -60,5 +60,9 @@ private:
     void createControls();
     void retranslateUi();
 
-    std::unique_ptr<output::PrintFormExports> F_Print_Form5;
+    // Never shown: it hosts the export operations and their spreadsheet writer.
+    std::unique_ptr<TF_Print_Form5> F_Print_Form5;
 };
+
+// The export window while TF_Print_Form5::exportar_relatorio shows it.
+extern QPointer<TF_RelatorioExportar> F_RelatorioExportar;

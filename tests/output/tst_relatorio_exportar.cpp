@@ -1,5 +1,6 @@
 // The export window: a format and a path, and "&Salvar" exporting the caller's query or report.
 
+#include "output/C_Print_Form5.h"
 #include "output/PrintFormExports.h"
 #include "output/U_RelatorioExportar.h"
 
@@ -121,6 +122,21 @@ private slots:
         QCOMPARE(workbook.sheets.at(0).cell(u"B2"_s)->text, u"Alfa"_s);
     }
 
+    void shouldKeepTheWorkbookOfTheFirstSaveForTheSecond()
+    {
+        testsupport::MessageLog messages;
+        messages.answer = QMessageBox::No;
+        QVERIFY(testsupport::showWithFocusIn(*m_window, m_window->caminho));
+        QTest::keyClicks(m_window->caminho, m_folder->filePath(u"registro.xlsx"_s));
+        QTest::mouseClick(m_window->B_Localiza, Qt::LeftButton);
+        QTest::mouseClick(m_window->B_Localiza, Qt::LeftButton);
+
+        QCOMPARE(messages.calls.size(), 2);
+        const auto workbook = testsupport::readXlsx(m_folder->filePath(u"registro.xlsx"_s));
+        QVERIFY2(workbook.ok, qPrintable(workbook.error));
+        QCOMPARE(workbook.sheetNames(), (QStringList { u"Relatório"_s, u"Sheet2"_s, u"Sheet3"_s }));
+    }
+
     void shouldWriteThePdfUnderItsName_data()
     {
         QTest::addColumn<QString>("typed");
@@ -137,7 +153,7 @@ private slots:
         QFETCH(QString, written);
         testsupport::MessageLog messages;
         QVERIFY(testsupport::showWithFocusIn(*m_window, m_window->caminho));
-        choosePdf(m_folder->filePath(typed));
+        choosePdf(*m_window, m_folder->filePath(typed));
         QTest::mouseClick(m_window->B_Localiza, Qt::LeftButton);
 
         QCOMPARE(messages.texts(), QStringList { exportedMessage });
@@ -150,7 +166,7 @@ private slots:
         testsupport::MessageLog messages;
         messages.answer = QMessageBox::No;
         QVERIFY(testsupport::showWithFocusIn(*m_window, m_window->caminho));
-        choosePdf(m_folder->filePath(u"relatorio"_s));
+        choosePdf(*m_window, m_folder->filePath(u"relatorio"_s));
         QTest::mouseClick(m_window->B_Localiza, Qt::LeftButton);
         const QByteArray first = testsupport::contentsOf(m_folder->filePath(u"relatorio.pdf"_s));
         QTest::mouseClick(m_window->B_Localiza, Qt::LeftButton);
@@ -161,15 +177,46 @@ private slots:
         QVERIFY(m_window->isVisible());
     }
 
-private:
-    // The user picks "PDF" and types PATH.
-    void choosePdf(const QString& path)
+    void shouldOpenTheExportWindowModallyForTheFrameAndReleaseIt()
     {
-        m_window->cxComboFormaExportar->setFocus();
-        QTest::keyClick(m_window->cxComboFormaExportar, Qt::Key_Down);
-        QCOMPARE(m_window->cxComboFormaExportar->currentText(), u"PDF"_s);
-        m_window->caminho->setFocus();
-        QTest::keyClicks(m_window->caminho, path);
+        testsupport::MessageLog messages;
+        TF_Print_Form5 frame;
+        QPointer<TF_RelatorioExportar> shown;
+        bool wasTheModuleWideWindow = false;
+        ui::ModalSeam::setHandler([&](QDialog& dialog) {
+            // The progress of the PDF output runs as it would.
+            if (!qobject_cast<TF_RelatorioExportar*>(&dialog))
+                return dialog.exec();
+            shown = qobject_cast<TF_RelatorioExportar*>(&dialog);
+            wasTheModuleWideWindow = F_RelatorioExportar == shown;
+            if (shown->Q_Registro != m_query.get() || shown->ppRelatorio != &m_report->design
+                || shown->NumeroTotalColunas != 3)
+                return int(QDialog::Rejected);
+            // The user saves the report as a PDF file and closes the window.
+            shown->show();
+            choosePdf(*shown, m_folder->filePath(u"relatorio"_s));
+            QTest::mouseClick(shown->B_Localiza, Qt::LeftButton);
+            return int(QDialog::Accepted);
+        });
+        frame.exportar_relatorio(*m_query, m_report->design, 3);
+
+        QVERIFY(wasTheModuleWideWindow);
+        QCOMPARE(messages.texts(), QStringList { exportedMessage });
+        QCOMPARE(
+            testsupport::readPdfText(m_folder->filePath(u"relatorio.pdf"_s)).pageText(0), u"Exportado"_s);
+        QVERIFY(!shown);
+        QVERIFY(!F_RelatorioExportar);
+    }
+
+private:
+    // The user picks "PDF" in WINDOW and types PATH.
+    static void choosePdf(TF_RelatorioExportar& window, const QString& path)
+    {
+        window.cxComboFormaExportar->setFocus();
+        QTest::keyClick(window.cxComboFormaExportar, Qt::Key_Down);
+        QCOMPARE(window.cxComboFormaExportar->currentText(), u"PDF"_s);
+        window.caminho->setFocus();
+        QTest::keyClicks(window.caminho, path);
     }
 
     std::unique_ptr<testsupport::DbFixture> m_database;
