@@ -7,6 +7,7 @@
 #include "report/report_design.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
+#include "ui/tool_bar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,44 +31,10 @@
 
 namespace {
 
-const QColor navy(0, 0, 128);
+using ui::boldFont;
+using ui::setTextColour;
+
 constexpr int pageIncrements = 10;
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
-}
-
-QFont boldFont(const QWidget* widget, int pointSize)
-{
-    QFont font = widget->font();
-    font.setBold(true);
-    font.setPointSize(pointSize);
-    return font;
-}
-
-// A flat toolbar button with its picture above the caption.
-QToolButton* toolBarButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint,
-    QStyle::StandardPixmap picture)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setIcon(parent->style()->standardIcon(picture));
-    button->setIconSize(QSize(24, 24));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setFixedSize(65, 50);
-    button->setFont(boldFont(button, 8));
-    setTextColour(button, navy);
-    return button;
-}
 
 QToolButton* pageButton(
     QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap picture)
@@ -96,7 +63,7 @@ QLabel* groupCaption(QWidget* parent, const QString& name, const QString& captio
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
-    setTextColour(label, navy);
+    setTextColour(label, ui::navy);
     return label;
 }
 
@@ -112,6 +79,8 @@ int pageNumberOf(long double value)
 }
 
 } // namespace
+
+QPointer<TF_Preview> F_Preview;
 
 TF_Preview::TF_Preview(QWidget* parent)
     : QDialog(parent)
@@ -162,14 +131,13 @@ void TF_Preview::createToolBar()
     ToolBar1->setFixedHeight(55);
     ToolBar1->setFrameStyle(QFrame::NoFrame);
 
-    B_Imprime = toolBarButton(ToolBar1, QStringLiteral("B_Imprime"), tr("&Imprime"),
-        tr("Imprimir o relatório"), QStyle::SP_FileIcon);
-    B_Sair = toolBarButton(
-        ToolBar1, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"), QStyle::SP_DialogCloseButton);
-    ToolButton7 = new QFrame(ToolBar1);
-    ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setFrameStyle(QFrame::VLine | QFrame::Sunken);
-    ToolButton7->setFixedWidth(8);
+    B_Imprime = ui::toolBarButton(ToolBar1, QStringLiteral("B_Imprime"), QStyle::SP_FileIcon);
+    B_Imprime->setText(tr("&Imprime"));
+    B_Imprime->setToolTip(tr("Imprimir o relatório"));
+    B_Sair = ui::toolBarButton(ToolBar1, QStringLiteral("B_Sair"), QStyle::SP_DialogCloseButton);
+    B_Sair->setText(tr("&Sair"));
+    B_Sair->setToolTip(tr("Fechar a janela"));
+    ToolButton7 = ui::toolBarDivider(ToolBar1, QStringLiteral("ToolButton7"));
 
     Panel4 = new QFrame(ToolBar1);
     Panel4->setObjectName(QStringLiteral("Panel4"));

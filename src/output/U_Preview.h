@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -91,3 +92,6 @@ private:
     void createPopupMenu();
     void bindHandlers();
 };
+
+// The preview window being shown, while it is; empty otherwise.
+extern QPointer<TF_Preview> F_Preview;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/elements.h"
+#include "report/print_settings.h"
 
 #include <QMarginsF>
 #include <QSizeF>
@@ -110,6 +111,9 @@ public:
     void setShowThumbnails(bool show) { m_showThumbnails = show; }
     const QString& documentName() const { return m_documentName; }
     void setDocumentName(const QString& name) { m_documentName = name; }
+    // The device, file and dialog that print() uses (see report_print.h).
+    PrintSettings& printSettings() { return m_printSettings; }
+    const PrintSettings& printSettings() const { return m_printSettings; }
 
     // Printed once at the start (in a sub-report: its headings).
     Band& title() { return m_title; }
@@ -132,6 +136,7 @@ private:
     bool m_cachePages = true;
     bool m_showThumbnails = false;
     QString m_documentName = QStringLiteral("Report");
+    PrintSettings m_printSettings;
     Band m_title;
     Band m_pageHeader;
     Band m_pageFooter;

@@ -18,16 +18,32 @@ ApplicationErrors::Handler& installedHandler()
 // titled with the application's name.
 void showStandardMessage(const std::exception& error)
 {
-    MessageBox::error(QApplication::activeWindow(), QCoreApplication::applicationName(),
-        QString::fromUtf8(error.what()));
+    MessageBox::error(
+        QApplication::activeWindow(), QCoreApplication::applicationName(), QString::fromUtf8(error.what()));
 }
+
+quint64 failures = 0;
 
 } // namespace
 
-void ApplicationErrors::setHandler(Handler handler) { installedHandler() = std::move(handler); }
+void ApplicationErrors::setHandler(Handler handler)
+{
+    installedHandler() = std::move(handler);
+}
+
+quint64 ApplicationErrors::failureCount()
+{
+    return failures;
+}
+
+void ApplicationErrors::noteFailure()
+{
+    ++failures;
+}
 
 void ApplicationErrors::handle(const std::exception& error)
 {
+    noteFailure();
     // A handler that fails itself must not take the event loop down with it.
     try {
         if (const auto& handler = installedHandler()) {

@@ -2,9 +2,11 @@
 
 #include "db/error.h"
 
+#include <QtGlobal>
+
 #include <exception>
-#include <stdexcept>
 #include <functional>
+#include <stdexcept>
 #include <utility>
 
 class QWidget;
@@ -25,16 +27,22 @@ public:
     // Installs HANDLER as the application's exception handler; an empty one restores the default.
     static void setHandler(Handler handler);
     static void handle(const std::exception& error);
+
+    // How many event handlers have failed so far, silent aborts included. Whoever sets off other
+    // handlers (a focus change runs a field's exit handler) compares it before and after to learn
+    // whether one of them failed, since their exceptions never reach it.
+    static quint64 failureCount();
+    static void noteFailure();
 };
 
 // Runs ACTION as an event handler: a silent abort ends it quietly, any other exception reaches
 // the application's exception handler.
-template <typename Action>
-void guard(Action&& action)
+template <typename Action> void guard(Action&& action)
 {
     try {
         std::forward<Action>(action)();
     } catch (const Abort&) {
+        ApplicationErrors::noteFailure();
     } catch (const std::exception& error) {
         ApplicationErrors::handle(error);
     } catch (...) {
@@ -46,7 +54,8 @@ void guard(Action&& action)
 template <typename Receiver, typename... Arguments>
 auto guarded(Receiver* receiver, void (Receiver::*handler)(Arguments...))
 {
-    return [receiver, handler](Arguments... arguments) { guard([&] { (receiver->*handler)(arguments...); }); };
+    return
+        [receiver, handler](Arguments... arguments) { guard([&] { (receiver->*handler)(arguments...); }); };
 }
 
 } // namespace ui
