@@ -4,6 +4,7 @@
 #include "forms/C_Consult_Form5.h"
 
 #include "controls/NumEdit.h"
+#include "data/siLangDispatcher.h"
 #include "db/data_source.h"
 #include "db/query.h"
 #include "ui/application_errors.h"
@@ -112,6 +113,42 @@ private slots:
         window.show();
         QVERIFY(window.B_Localiza->isVisible());
         QVERIFY(!window.b_grafico->isVisible());
+    }
+
+    void shouldTranslateTheTextsOfEachBaseWindow_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sair");
+        QTest::addColumn<QString>("sairHint");
+        QTest::addColumn<QString>("localiza");
+        QTest::newRow("Spanish") << 2 << u"<Insertar un Título>"_s << u"&Salir"_s << u"Cerrar la ventana"_s
+                                 << u"&Localizar"_s;
+        QTest::newRow("English") << 3 << u"<Insert a Title>"_s << u"&Close"_s << u"Close the window"_s
+                                 << u"&Find"_s;
+        QTest::newRow("back to Portuguese")
+            << 1 << u"<Inserir um Título>"_s << u"&Sair"_s << u"Fechar a janela"_s << u"&Localizar"_s;
+    }
+
+    void shouldTranslateTheTextsOfEachBaseWindow()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, sair);
+        QFETCH(QString, sairHint);
+        QFETCH(QString, localiza);
+        data::TsiLangDispatcher dispatcher;
+        ProductsWindow window;
+        dispatcher.setActiveLanguage(language == 1 ? 2 : 1);
+
+        dispatcher.setActiveLanguage(language);
+
+        // The application hands the language change to its windows as a posted event.
+        QTRY_COMPARE(window.windowTitle(), title);
+        QCOMPARE(window.B_Sair->text(), sair);
+        // The consultation window's own hint, not the single-record window's "Fechar a tela".
+        QCOMPARE(window.B_Sair->toolTip(), sairHint);
+        QCOMPARE(window.B_Localiza->text(), localiza);
     }
 
     void shouldLetTheFocusedFieldFinishBeforeLocating()
