@@ -3,6 +3,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "db/deployment_settings.h"
 #include "db/unhandled_errors.h"
+#include "errors/U_Erro.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/short_date_format.h"
@@ -93,11 +94,20 @@ QWidget* ModuleApplication::hiddenWindow()
     return m_hiddenWindow.get();
 }
 
-void ModuleApplication::adopt(std::unique_ptr<QWidget> window) { m_windows.push_back(std::move(window)); }
+void ModuleApplication::adopt(std::unique_ptr<QWidget> window)
+{
+    m_windows.push_back(std::move(window));
+}
 
-ModuleApplication* ModuleApplication::instance() { return currentInstance(); }
+ModuleApplication* ModuleApplication::instance()
+{
+    return currentInstance();
+}
 
-void ModuleApplication::setInstance(ModuleApplication* application) { currentInstance() = application; }
+void ModuleApplication::setInstance(ModuleApplication* application)
+{
+    currentInstance() = application;
+}
 
 std::vector<ModuleApplication::ObjectSlot> ModuleApplication::moduleObjects()
 {
@@ -105,7 +115,12 @@ std::vector<ModuleApplication::ObjectSlot> ModuleApplication::moduleObjects()
         { QStringLiteral("F_PesquisaGlobal"), {} },
         { QStringLiteral("F_PesquisaGlobal2"), {} },
         { QStringLiteral("F_PesquisaGlobal5"), {} },
-        { QStringLiteral("F_Erro"), {} },
+        { QStringLiteral("F_Erro"),
+            [] {
+                auto window = std::make_unique<TF_Erro>();
+                F_Erro = window.get();
+                return std::unique_ptr<QObject>(std::move(window));
+            } },
         { QStringLiteral("DataModule_Library"),
             [] {
                 auto dataModule = std::make_unique<data::TDataModule_Library>(db::DeploymentSettings::load());
