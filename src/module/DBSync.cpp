@@ -5,7 +5,9 @@
 #include "data/siLangDispatcher.h"
 #include "db/database.h"
 #include "db/error.h"
+#include "errors/U_Erro.h"
 #include "module/module_application.h"
+#include "ui/application_errors.h"
 
 namespace module {
 
@@ -18,8 +20,8 @@ int languageNumber(const QString& value)
     bool ok = false;
     const int language = number.toInt(&ok);
     const bool digitsOnly = ok && !number.isEmpty()
-        && std::all_of(number.begin() + ((number.front() == u'+' || number.front() == u'-') ? 1 : 0), number.end(),
-            [](QChar c) { return c >= u'0' && c <= u'9'; });
+        && std::all_of(number.begin() + ((number.front() == u'+' || number.front() == u'-') ? 1 : 0),
+            number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return digitsOnly ? language : 1;
 }
 
@@ -34,6 +36,14 @@ void DBSync(sqlite3* handle)
     if (ModuleApplication* application = ModuleApplication::instance())
         application->hiddenWindow();
     // The error window becomes the application's exception handler once it is part of the module.
+    if (F_Erro) {
+        ui::ApplicationErrors::setHandler([](const std::exception& error) {
+            if (F_Erro)
+                F_Erro->Translate(error);
+            else
+                throw error;
+        });
+    }
 
     db::Database& database = DataModule_Library->Database1();
     database.CloseDataSets();

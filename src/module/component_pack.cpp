@@ -10,8 +10,8 @@ std::vector<ComponentPack::Unit>& ComponentPack::units()
     return registered;
 }
 
-void ComponentPack::registerUnit(const QString& name, std::function<void()> initialization,
-    std::function<void()> finalization)
+void ComponentPack::registerUnit(
+    const QString& name, std::function<void()> initialization, std::function<void()> finalization)
 {
     units().push_back({ name, std::move(initialization), std::move(finalization) });
 }

@@ -39,7 +39,10 @@ __attribute__((destructor)) void libraryUnloaded()
 
 } // namespace
 
-MP_EXPORT void DBSync(void* /*ignored*/, sqlite3* handle, void* /*ignored*/) { module::DBSync(handle); }
+MP_EXPORT void DBSync(void* /*ignored*/, sqlite3* handle, void* /*ignored*/)
+{
+    module::DBSync(handle);
+}
 
 MP_EXPORT void Ex_F_RReportingMateriaPrima(void* /*ignored*/, unsigned char modal)
 {

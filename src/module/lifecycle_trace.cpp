@@ -12,9 +12,15 @@ std::optional<QStringList>& trace()
 }
 } // namespace
 
-void LifecycleTrace::start() { trace() = QStringList(); }
+void LifecycleTrace::start()
+{
+    trace() = QStringList();
+}
 
-void LifecycleTrace::stop() { trace().reset(); }
+void LifecycleTrace::stop()
+{
+    trace().reset();
+}
 
 void LifecycleTrace::record(const QString& step)
 {
@@ -22,6 +28,9 @@ void LifecycleTrace::record(const QString& step)
         trace()->append(step);
 }
 
-QStringList LifecycleTrace::steps() { return trace().value_or(QStringList()); }
+QStringList LifecycleTrace::steps()
+{
+    return trace().value_or(QStringList());
+}
 
 } // namespace module

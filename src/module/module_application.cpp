@@ -3,6 +3,7 @@
 #include "data/U_Datamodule_Library.h"
 #include "db/deployment_settings.h"
 #include "db/unhandled_errors.h"
+#include "errors/U_Erro.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -124,7 +125,7 @@ std::vector<ModuleApplication::ObjectSlot> ModuleApplication::moduleObjects()
         windowSlot(QStringLiteral("F_PesquisaGlobal"), F_PesquisaGlobal),
         windowSlot(QStringLiteral("F_PesquisaGlobal2"), F_PesquisaGlobal2),
         windowSlot(QStringLiteral("F_PesquisaGlobal5"), F_PesquisaGlobal5),
-        { QStringLiteral("F_Erro"), {} },
+        windowSlot(QStringLiteral("F_Erro"), F_Erro),
         { QStringLiteral("DataModule_Library"),
             [] {
                 auto dataModule = std::make_unique<data::TDataModule_Library>(db::DeploymentSettings::load());

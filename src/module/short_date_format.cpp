@@ -28,11 +28,18 @@ QChar regionalDateSeparator()
 void setModuleShortDateFormat()
 {
     const QChar separator = regionalDateSeparator();
-    currentFormat() = QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy");
+    currentFormat()
+        = QStringLiteral("dd") + separator + QStringLiteral("MM") + separator + QStringLiteral("yyyy");
 }
 
-QString shortDateFormat() { return currentFormat(); }
+QString shortDateFormat()
+{
+    return currentFormat();
+}
 
-QString dateToText(const QDate& date) { return date.toString(currentFormat()); }
+QString dateToText(const QDate& date)
+{
+    return date.toString(currentFormat());
+}
 
 } // namespace module

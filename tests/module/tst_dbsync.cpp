@@ -1,12 +1,16 @@
 #include "data/U_Datamodule_Library.h"
 #include "data/siLangDispatcher.h"
 #include "db/database.h"
+#include "db/error.h"
 #include "db/query.h"
 #include "erp_database.h"
 #include "erpdb/connection.h"
 #include "erpdb/statement.h"
+#include "errors/U_Erro.h"
 #include "module/DBSync.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
+#include "ui/application_errors.h"
+#include "ui/modal_seam.h"
 
 #include <QtTest>
 
@@ -35,7 +39,8 @@ private slots:
     void init()
     {
         m_database = std::make_unique<testsupport::ErpDatabase>();
-        m_host = erpdb::Connection::open(m_database->file(), QStringLiteral("TESTER"), QStringLiteral("fixture-password"));
+        m_host = erpdb::Connection::open(
+            m_database->file(), QStringLiteral("TESTER"), QStringLiteral("fixture-password"));
         m_dataModule = std::make_unique<data::TDataModule_Library>(m_database->settings());
         DataModule_Library = m_dataModule.get();
     }
@@ -72,7 +77,9 @@ private slots:
         QFETCH(QStringList, parameters);
         QFETCH(int, language);
         if (!rows.isEmpty())
-            m_database->exec(QStringLiteral("INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ") + rows);
+            m_database->exec(
+                QStringLiteral("INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ")
+                + rows);
 
         module::DBSync(m_host->handle());
 
@@ -80,6 +87,27 @@ private slots:
         QCOMPARE(m_dataModule->siLangDispatcher_Main().ActiveLanguage(), language);
         QVERIFY(m_dataModule->Database1().handleAdopted());
         QCOMPARE(m_dataModule->Database1().Handle(), m_host->handle());
+    }
+
+    void shouldMakeTheErrorWindowTheExceptionHandler()
+    {
+        TF_Erro window;
+        F_Erro = &window;
+        const QString error = QStringLiteral("ORA-00942: table or view does not exist");
+        ui::ApplicationErrors::setHandler({});
+        QStringList shown;
+        ui::ModalSeam::setHandler([&](QDialog& dialog) {
+            shown.append(dialog.objectName());
+            return int(QDialog::Accepted);
+        });
+
+        module::DBSync(m_host->handle());
+        ui::guard([&] { throw db::Error(error); });
+
+        ui::ModalSeam::setHandler({});
+        ui::ApplicationErrors::setHandler({});
+        QCOMPARE(shown, QStringList { QStringLiteral("F_Erro") });
+        QCOMPARE(window.sMensagemTecnica, error);
     }
 
     void shouldEmptyTheListAgainWhenTheRowsWereConsumed()

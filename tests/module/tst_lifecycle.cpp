@@ -104,7 +104,7 @@ private slots:
             QVERIFY(!dialog);
         QVERIFY(!F_PesquisaGlobal && !F_PesquisaGlobal2 && !F_PesquisaGlobal5 && !DataModule_Library);
         const QStringList objects { QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
-            QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("DataModule_Library") };
+            QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library") };
         QStringList created;
         QStringList destroyed;
         for (const QString& name : objects) {
