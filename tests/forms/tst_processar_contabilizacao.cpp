@@ -62,7 +62,8 @@ private slots:
     {
         recordInconsistencies(1203, QStringLiteral("Conta inexistente"));
         TF_ProcessarContabilizacaoInconsistencia window;
-        QCOMPARE(window.cxGrid1->model()->rowCount(), 1203);
+        // The grid fetches rows as they are shown; the footer counts them all.
+        QCOMPARE(window.Q_Inconsistencia->RecordCount(), 1203);
         QCOMPARE(window.cxGrid1DBTableView1Footer->text(), QStringLiteral("Total:1.203"));
         QCOMPARE(
             window.cxGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empresa"));
