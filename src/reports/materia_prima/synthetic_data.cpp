@@ -1,6 +1,7 @@
 #include "reports/materia_prima/synthetic_data.h"
 
 #include "db/query.h"
+#include "reports/materia_prima/payment_term_summary.h"
 #include "reports/materia_prima/synthetic_statements.h"
 
 namespace reports {
@@ -49,6 +50,17 @@ void SyntheticData::open(const SyntheticPeriod& period)
 bool SyntheticData::isEmpty() const
 {
     return m_Q_Compras->IsEmpty() && m_Q_Abate->IsEmpty();
+}
+
+void SyntheticData::MontarResumoPorPrazo(db::Query& Q_PrazoPagamento)
+{
+    // The statement's one row gives the table its columns and goes.
+    m_Q_ResumoPorPrazoPagamento->Close();
+    m_Q_ResumoPorPrazoPagamento->Open();
+    m_Q_ResumoPorPrazoPagamento->First();
+    m_Q_ResumoPorPrazoPagamento->Delete();
+    openForPeriod(*m_Q_ValorPorPrazo, m_period);
+    fillPaymentTermSummary(*m_Q_ValorPorPrazo, Q_PrazoPagamento, *m_Q_ResumoPorPrazoPagamento);
 }
 
 void openForPeriod(db::Query& query, const SyntheticPeriod& period)

@@ -40,6 +40,12 @@ public:
     // Neither slaughter nor purchases in the period: the run has nothing to print.
     bool isEmpty() const;
 
+    // Rebuilds Q_ResumoPorPrazoPagamento for the period of the last open(): reopens
+    // Q_ValorPorPrazo and collects its values into the bands of Q_PrazoPagamento (DESCRICAO,
+    // VALOR_INICIAL, VALOR_FINAL, rows in grid order), whose attached views stay still meanwhile.
+    // See fillPaymentTermSummary.
+    void MontarResumoPorPrazo(db::Query& Q_PrazoPagamento);
+
 private:
     db::Query* m_Q_Relatorio;
     db::Query* m_Q_Abate;
