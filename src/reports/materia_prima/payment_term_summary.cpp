@@ -64,8 +64,8 @@ bool fitsSomeBand(const std::vector<BandEnds>& ends, double term)
         ends.cbegin(), ends.cend(), [term](const BandEnds& band) { return band.encloses(term); });
 }
 
-// Adds up the rows of TERMS, from its cursor on, whose term BAND encloses, passing over those that fit
-// no band at all; stops at the first row that belongs to another band.
+// Adds up the rows of TERMS, from its cursor on, whose term BAND encloses, passing over those
+// that fit no band at all; stops at the first row that belongs to another band.
 Sums collect(db::Query& terms, const BandEnds& band, const std::vector<BandEnds>& ends)
 {
     Sums sums {};
