@@ -4,6 +4,7 @@
 // reaches it through "Data_Base". Each test adds only the rows it needs.
 
 #include "data/U_Datamodule_Library.h"
+#include "db/query.h"
 #include "erp_database.h"
 #include "erpdb/date_time.h"
 
@@ -45,6 +46,18 @@ INSERT INTO "KELVO_PEC.ESPECIE_GADO" (ID_ESPECIE_GADO, DESCRICAO, SEXO, ID_GENER
 INSERT INTO "KELVO_PEC.CLASSIFICACAO_PESAGEM" VALUES (3, 'NOVILHA', 3);
 )"));
         m_dataModule = std::make_unique<data::TDataModule_Library>(m_database.settings());
+    }
+
+    // The band dataset as the band grid holds it: the stored bands in ascending order, editable in
+    // memory. Open it after storing bands.
+    static std::unique_ptr<db::Query> bandDataset()
+    {
+        auto bands = std::make_unique<db::Query>();
+        bands->setDatabaseName(QStringLiteral("Data_Base"));
+        bands->setSQL({ QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL"),
+            QStringLiteral("  FROM KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA ORDER BY VALOR_INICIAL") });
+        bands->setCachedUpdates(true);
+        return bands;
     }
 
     static double day(QDate date, QTime time = QTime(0, 0)) { return erpdb::toDayNumber(date, time); }

@@ -91,11 +91,7 @@ private slots:
     {
         m_fixture = std::make_unique<SyntheticFixture>();
         m_data = std::make_unique<SyntheticData>();
-        m_bands = std::make_unique<db::Query>();
-        m_bands->setDatabaseName(QStringLiteral("Data_Base"));
-        m_bands->setSQL({ QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL"),
-            QStringLiteral("  FROM KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA ORDER BY VALOR_INICIAL") });
-        m_bands->setCachedUpdates(true);
+        m_bands = SyntheticFixture::bandDataset();
         m_ids = 0;
     }
 
