@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/demo_db_command.h"
+#include "app/report_command.h"
 #include "app/sql_command.h"
 
 #include <QTextStream>
@@ -12,7 +13,11 @@ QString usage()
     return QStringLiteral(
         "usage: materia-prima [--language 1|2|3] [--non-modal]   open the report window\n"
         "       materia-prima demo-db FILE [--scale N] [--seed S]\n"
-        "       materia-prima sql --db FILE [--user NAME]\n");
+        "       materia-prima sql --db FILE [--user NAME]\n"
+        "       materia-prima report --db FILE --style sintetico|analitico\n"
+        "                            --from DD/MM/YYYY --to DD/MM/YYYY [--empresa N] [--fornecedor N]\n"
+        "                            [--especie N] [--cidade N] [--uf UF] [--produto N] [--user NAME]\n"
+        "                            --out FILE.pdf|FILE.xlsx|FILE.json\n");
 }
 
 bool isSubCommand(const QStringList& arguments)
@@ -28,6 +33,8 @@ int runSubCommand(const QStringList& arguments, Console& console)
         return runDemoDbCommand(rest, console);
     if (command == QStringLiteral("sql"))
         return runSqlCommand(rest, console);
+    if (command == QStringLiteral("report"))
+        return runReportCommand(rest, console);
     console.err << QStringLiteral("materia-prima: unknown command \"%1\"\n").arg(command) << usage();
     return UsageError;
 }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -24,7 +25,8 @@ int runHeadless(app::Console& console)
     if (database.isEmpty())
         return app::Refused;
     console.out << QStringLiteral("database: %1\n").arg(database)
-                << QStringLiteral("no display: the report window needs one. Headless commands:\n") << app::usage();
+                << QStringLiteral("no display: the report window needs one. Headless commands:\n")
+                << app::usage();
     return app::Success;
 }
 
@@ -41,6 +43,14 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     app::Console console { in, out, err };
 
+    if (app::isSubCommand(arguments) && arguments.first() == QStringLiteral("report")) {
+        // The report is laid out with the system's fonts, which need a GUI application; without
+        // a display it draws off screen.
+        if (!hasDisplay())
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
+        return app::runSubCommand(arguments, console);
+    }
     if (app::isSubCommand(arguments)) {
         QCoreApplication application(argc, argv);
         return app::runSubCommand(arguments, console);

@@ -1,10 +1,9 @@
 #include "app/sql_command.h"
 
 #include "app/command_line.h"
+#include "app/database_login.h"
 #include "app/option_reader.h"
-#include "app/password_prompt.h"
 #include "app/sql_script.h"
-#include "db/deployment_settings.h"
 #include "db/value_text.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_database_file.h"
@@ -61,33 +60,6 @@ void printRows(erpdb::Statement& statement, QTextStream& out)
     }
 }
 
-struct Login {
-    QString user;
-    QString password;
-};
-
-// The password comes from the environment, from the login the deployment keeps for the file,
-// or from the terminal; never from the command line.
-std::optional<Login> findLogin(const QString& file, const std::optional<QString>& user)
-{
-    const auto known = db::DeploymentSettings::loginFor(file);
-    Login login;
-    login.user = user.value_or(known ? known->userName : db::DeploymentSettings::load().login.userName);
-    if (const auto password = db::environmentSetting("MATERIA_PRIMA_PASSWORD")) {
-        login.password = *password;
-        return login;
-    }
-    if (known && known->userName.compare(login.user, Qt::CaseInsensitive) == 0) {
-        login.password = known->password;
-        return login;
-    }
-    const auto typed = promptPassword(QStringLiteral("Password for %1: ").arg(login.user));
-    if (!typed)
-        return std::nullopt;
-    login.password = *typed;
-    return login;
-}
-
 } // namespace
 
 int runSqlCommand(const QStringList& arguments, Console& console)
@@ -120,7 +92,7 @@ int runSqlCommand(const QStringList& arguments, Console& console)
     }
 
     try {
-        const auto connection = erpdb::Connection::open(*file, login->user, login->password);
+        const auto connection = erpdb::Connection::open(*file, login->userName, login->password);
         for (const QString& sql : splitStatements(console.in.readAll())) {
             const auto statement = connection->prepare(sql);
             statement->execute();

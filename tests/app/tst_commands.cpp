@@ -1,3 +1,5 @@
+#include "pdf_text.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -96,6 +98,58 @@ private slots:
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         if (exitCode == 2)
             QVERIFY2(result.err.contains(QStringLiteral("usage:")), qPrintable(result.err));
+    }
+
+    void shouldRunTheSyntheticReportAsTheWindowDoes_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QStringList period { QStringLiteral("--from"), QStringLiteral("01/01/2000"),
+            QStringLiteral("--to"), QStringLiteral("31/12/2999") };
+        QTest::newRow("printed") << period << 0 << QString();
+        QTest::newRow("final date before the initial")
+            << QStringList { QStringLiteral("--from"), QStringLiteral("02/01/2000"), QStringLiteral("--to"),
+                   QStringLiteral("01/01/2000") }
+            << 1 << QStringLiteral("Data Inicial não pode ser maior que a Data Final!");
+        QTest::newRow("date that is no date") << QStringList { QStringLiteral("--from"),
+            QStringLiteral("31/02/2000"), QStringLiteral("--to"), QStringLiteral("01/03/2000") }
+                                              << 1 << QStringLiteral("Data Inicial ou Data Final Inválida!");
+        QTest::newRow("no data in the period")
+            << QStringList { QStringLiteral("--from"), QStringLiteral("01/01/2000"), QStringLiteral("--to"),
+                   QStringLiteral("02/01/2000") }
+            << 1 << QStringLiteral("Não Existem Dados para o Período Informado!");
+        QTest::newRow("without the initial date") << QStringList { QStringLiteral("--to"),
+            QStringLiteral("02/01/2000") } << 2 << QStringLiteral("report needs --from");
+        QTest::newRow("unknown company option")
+            << period + QStringList { QStringLiteral("--empresa"), QStringLiteral("um") } << 2
+            << QStringLiteral("--empresa must be a whole number");
+    }
+
+    void shouldRunTheSyntheticReportAsTheWindowDoes()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        const QString file = m_home.filePath(QStringLiteral("report.db"));
+        if (!QFile::exists(file))
+            QCOMPARE(run({ QStringLiteral("demo-db"), file }).exitCode, 0);
+        const QString pdf = m_home.filePath(QStringLiteral("sintetico.pdf"));
+        QFile::remove(pdf);
+
+        const Run result
+            = run(QStringList { QStringLiteral("report"), QStringLiteral("--db"), file,
+                      QStringLiteral("--style"), QStringLiteral("sintetico"), QStringLiteral("--out"), pdf }
+                + options);
+        QCOMPARE(result.exitCode, exitCode);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(QFile::exists(pdf), exitCode == 0);
+        if (exitCode != 0)
+            return;
+        const testsupport::PdfText text = testsupport::readPdfText(pdf);
+        QVERIFY2(text.ok, qPrintable(text.error));
+        for (const char* word : { "Reporting", "Abate", "Compras", "Resumo", "Bovinos" })
+            QVERIFY2(!text.find(QString::fromUtf8(word)).isEmpty(), word);
     }
 
     void shouldReportTheServersErrors()

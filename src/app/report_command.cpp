@@ -1,0 +1,163 @@
+#include "app/report_command.h"
+
+#include "app/command_line.h"
+#include "app/database_login.h"
+#include "app/option_reader.h"
+#include "data/U_Datamodule_Library.h"
+#include "data/U_KELVO.h"
+#include "db/error.h"
+#include "db/field.h"
+#include "db/query.h"
+#include "erpdb/erp_database_file.h"
+#include "erpdb/server_error.h"
+#include "report/generator.h"
+#include "reports/materia_prima/synthetic_data.h"
+#include "reports/materia_prima/synthetic_report.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+
+namespace app {
+
+namespace {
+
+const QString command = QStringLiteral("materia-prima report");
+
+// A run that the report window would refuse, with the window's message.
+struct Refusal {
+    QString message;
+};
+
+// The payment-term bands as the window's grid would hold them: the stored ones in ascending
+// order, or the five default bands when none are stored (kept in memory: a report writes
+// nothing).
+std::unique_ptr<db::Query> paymentTermBands()
+{
+    auto bands = std::make_unique<db::Query>();
+    bands->setDatabaseName(QStringLiteral("Data_Base"));
+    bands->setSQL({ QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL"),
+        QStringLiteral("  FROM KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA"),
+        QStringLiteral(" ORDER BY VALOR_INICIAL") });
+    bands->setCachedUpdates(true);
+    bands->Open();
+    if (!bands->IsEmpty())
+        return bands;
+    const struct {
+        const char16_t* caption;
+        double first;
+        double last;
+    } defaults[] = { { u"À Vista", 0, 0 }, { u"5 Dias", 1, 5 }, { u"10 Dias", 6, 10 }, { u"28 Dias", 11, 28 },
+        { u"Acima de 28 Dias", 29, 9999 } };
+    for (const auto& band : defaults) {
+        bands->Append();
+        bands->FieldByName(u"DESCRICAO").setAsString(QString::fromUtf16(band.caption));
+        bands->FieldByName(u"VALOR_INICIAL").setAsFloat(band.first);
+        bands->FieldByName(u"VALOR_FINAL").setAsFloat(band.last);
+        bands->Post();
+    }
+    return bands;
+}
+
+QDate dateOf(const std::optional<QString>& text)
+{
+    return text ? QDate::fromString(*text, QStringLiteral("dd/MM/yyyy")) : QDate();
+}
+
+// The synthetic run of the window: checks the period, opens the datasets, builds the summary
+// and prints the report to OUT.
+void printSynthetic(const OptionReader& options, double company, const QString& out)
+{
+    const QDate initial = dateOf(options.value(QStringLiteral("--from")));
+    const QDate final = dateOf(options.value(QStringLiteral("--to")));
+    if (!initial.isValid() || !final.isValid())
+        throw Refusal { QStringLiteral("Data Inicial ou Data Final Inválida!") };
+    if (final < initial)
+        throw Refusal { QStringLiteral("Data Inicial não pode ser maior que a Data Final!") };
+
+    reports::SyntheticData data;
+    data.open(reports::SyntheticPeriod { company, initial, final });
+    if (data.isEmpty())
+        throw Refusal { QStringLiteral("Não Existem Dados para o Período Informado!") };
+    const std::unique_ptr<db::Query> bands = paymentTermBands();
+    data.MontarResumoPorPrazo(*bands);
+    reports::SyntheticReport design(data);
+    QString error;
+    if (!report::exportPdf(design.RB_Relatorio(), out, &error))
+        throw Refusal { QStringLiteral("cannot write %1: %2").arg(out, error) };
+}
+
+} // namespace
+
+int runReportCommand(const QStringList& arguments, Console& console)
+{
+    OptionReader options(arguments,
+        { QStringLiteral("--db"), QStringLiteral("--style"), QStringLiteral("--from"), QStringLiteral("--to"),
+            QStringLiteral("--empresa"), QStringLiteral("--fornecedor"), QStringLiteral("--especie"),
+            QStringLiteral("--cidade"), QStringLiteral("--uf"), QStringLiteral("--produto"),
+            QStringLiteral("--out"), QStringLiteral("--user") });
+    const qint64 company = options.wholeNumber(QStringLiteral("--empresa"), -1, 0, 999999999);
+    for (const char* filter : { "--fornecedor", "--especie", "--cidade", "--produto" })
+        options.wholeNumber(QString::fromLatin1(filter), 0, 0, 999999999);
+    QString problem = options.problem();
+    const auto file = options.value(QStringLiteral("--db"));
+    const auto style = options.value(QStringLiteral("--style"));
+    const auto out = options.value(QStringLiteral("--out"));
+    for (const char* required : { "--db", "--style", "--from", "--to", "--out" }) {
+        if (problem.isEmpty() && !options.value(QString::fromLatin1(required)))
+            problem = QStringLiteral("report needs %1").arg(QString::fromLatin1(required));
+    }
+    if (problem.isEmpty() && *style != u"sintetico" && *style != u"analitico")
+        problem = QStringLiteral("--style must be sintetico or analitico, not \"%1\"").arg(*style);
+    const QString extension = out ? QFileInfo(*out).suffix().toLower() : QString();
+    if (problem.isEmpty() && extension != u"pdf" && extension != u"xlsx" && extension != u"json")
+        problem = QStringLiteral("--out must name a .pdf, .xlsx or .json file");
+    if (problem.isEmpty() && !options.positional().isEmpty())
+        problem = QStringLiteral("unexpected argument \"%1\"").arg(options.positional().first());
+    if (!problem.isEmpty()) {
+        console.err << QStringLiteral("%1: %2\n").arg(command, problem) << usage();
+        return UsageError;
+    }
+    if (*style != u"sintetico" || extension != u"pdf") {
+        console.err << QStringLiteral("%1: only the synthetic report to a .pdf file is available so far\n")
+                           .arg(command);
+        return Refused;
+    }
+    if (!QFileInfo::exists(*file)) {
+        console.err << QStringLiteral("%1: no database file %2\n").arg(command, *file);
+        return Refused;
+    }
+    if (const auto reason = erpdb::whyNotAnErpDatabase(*file)) {
+        console.err << QStringLiteral("%1: %2 is not an ERP database: %3\n").arg(command, *file, *reason);
+        return Refused;
+    }
+    const auto login = findLogin(*file, options.value(QStringLiteral("--user")));
+    if (!login) {
+        console.err << QStringLiteral(
+            "%1: no password: set MATERIA_PRIMA_PASSWORD or run it from a terminal\n")
+                           .arg(command);
+        return Refused;
+    }
+
+    try {
+        db::DeploymentSettings settings = db::DeploymentSettings::load();
+        settings.serverName = *file;
+        settings.login = *login;
+        data::TDataModule_Library dataModule(settings);
+        // Like the window, the run starts from the session's company unless told otherwise.
+        const double codigoEmpresa = company >= 0 ? double(company) : GetEmpresaPadrao().toDouble();
+        printSynthetic(options, codigoEmpresa, *out);
+        return Success;
+    } catch (const Refusal& refusal) {
+        console.err << refusal.message << u'\n';
+    } catch (const erpdb::ServerError& error) {
+        console.err << error.message() << u'\n';
+    } catch (const db::Error& error) {
+        console.err << error.message() << u'\n';
+    }
+    return Refused;
+}
+
+} // namespace app

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "report/data_pipeline.h"
+
+namespace db {
+class Query;
+}
+
+namespace output {
+
+// Feeds an open dataset to a report as it stands: the report's cursor is the dataset's, and
+// every value arrives in its field's type (numbers as numbers, dates as date-times, texts as
+// texts, null as null). A closed dataset reads as one without rows.
+class QueryPipeline : public report::DataPipeline {
+public:
+    explicit QueryPipeline(db::Query& query);
+
+    void first() override;
+    void next() override;
+    bool eof() const override;
+    QStringList fieldNames() const override;
+    QVariant value(int field) const override;
+    using report::DataPipeline::value;
+
+private:
+    db::Query& m_query;
+};
+
+} // namespace output
