@@ -1,46 +1,47 @@
 #include "report/query_pipeline.h"
 
+#include "db/field.h"
 #include "db/query.h"
 
 namespace report {
 
 QueryPipeline::QueryPipeline(db::Query& query)
-    : m_query(&query)
+    : m_query(query)
 {
 }
 
 void QueryPipeline::first()
 {
-    if (m_query && m_query->Active())
-        m_query->First();
+    if (m_query.Active())
+        m_query.First();
 }
 
 void QueryPipeline::next()
 {
-    if (m_query && m_query->Active())
-        m_query->Next();
+    if (m_query.Active())
+        m_query.Next();
 }
 
 bool QueryPipeline::eof() const
 {
-    return !m_query || !m_query->Active() || m_query->Eof();
+    return !m_query.Active() || m_query.Eof();
 }
 
 QStringList QueryPipeline::fieldNames() const
 {
     QStringList names;
-    if (!m_query)
+    if (!m_query.Active())
         return names;
-    for (int i = 0; i < m_query->FieldCount(); ++i)
-        names.append(m_query->Fields(i).FieldName());
+    for (int field = 0; field < m_query.FieldCount(); ++field)
+        names << m_query.Fields(field).FieldName();
     return names;
 }
 
 QVariant QueryPipeline::value(int field) const
 {
-    if (eof() || field < 0 || field >= m_query->FieldCount())
+    if (eof() || field < 0 || field >= m_query.FieldCount())
         return {};
-    return m_query->Fields(field).AsVariant();
+    return m_query.Fields(field).Value();
 }
 
 } // namespace report

@@ -2,17 +2,15 @@
 
 #include "report/data_pipeline.h"
 
-#include <QPointer>
-
 namespace db {
 class Query;
 }
 
 namespace report {
 
-// Feeds an open dataset to a report as it stands: its rows in order, numbers as numbers, date
-// fields as date-times, null as null. The report moves the dataset's cursor; the dataset stays
-// its caller's.
+// Feeds an open dataset to a report as it stands: the report's cursor is the dataset's, and
+// every value arrives in its field's type (numbers as numbers, dates as date-times, texts as
+// texts, null as null). A closed dataset reads as one without rows.
 class QueryPipeline : public DataPipeline {
 public:
     explicit QueryPipeline(db::Query& query);
@@ -22,9 +20,10 @@ public:
     bool eof() const override;
     QStringList fieldNames() const override;
     QVariant value(int field) const override;
+    using DataPipeline::value;
 
 private:
-    QPointer<db::Query> m_query;
+    db::Query& m_query;
 };
 
 } // namespace report

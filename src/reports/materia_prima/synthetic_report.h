@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/query_pipeline.h"
+#include "report/query_pipeline.h"
 
 #include <memory>
 
@@ -33,10 +33,10 @@ public:
 
 private:
     SyntheticData& m_data;
-    output::QueryPipeline m_ppBDEPipeline1;
-    output::QueryPipeline m_ppAbate;
-    output::QueryPipeline m_ppCompras;
-    output::QueryPipeline m_ppResumo;
+    report::QueryPipeline m_ppBDEPipeline1;
+    report::QueryPipeline m_ppAbate;
+    report::QueryPipeline m_ppCompras;
+    report::QueryPipeline m_ppResumo;
     std::unique_ptr<report::Report> m_RB_Relatorio;
     report::Shape* m_ppShape2 = nullptr;
     report::Label* m_abateCaption = nullptr;

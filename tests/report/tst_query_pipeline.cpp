@@ -1,10 +1,10 @@
 // A dataset read by the report engine through QueryPipeline: the report's cursor is the
 // dataset's, and values arrive in their fields' types.
 
-#include "output/query_pipeline.h"
+#include "report/query_pipeline.h"
 
-#include "../db/db_fixture.h"
 #include "db/query.h"
+#include "db_fixture.h"
 #include "pdf_text.h"
 #include "report/generator.h"
 #include "report/report_design.h"
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using output::QueryPipeline;
+using report::QueryPipeline;
 
 class tst_query_pipeline : public QObject {
     Q_OBJECT
