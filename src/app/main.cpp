@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -17,14 +20,24 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-// Without a display there is no window to open: say so, make sure the demo database is there,
-// and point at the commands that work headless.
+// Without a display there is no window to open: make sure the demo database is there, print its
+// synthetic report beside it, say where, and point at the commands that work headless.
 int runHeadless(app::Console& console)
 {
     const QString database = app::deploymentDatabase(console);
     if (database.isEmpty())
         return app::Refused;
-    console.out << QStringLiteral("database: %1\n").arg(database)
+    console.out << QStringLiteral("database: %1\n").arg(database);
+    const QString report = QFileInfo(database).absoluteDir().filePath(QStringLiteral("demo-sintetico.pdf"));
+    const int printed = app::runSubCommand(
+        { QStringLiteral("report"), QStringLiteral("--db"), database, QStringLiteral("--style"),
+            QStringLiteral("sintetico"), QStringLiteral("--from"), QStringLiteral("01/01/2000"),
+            QStringLiteral("--to"), QDate::currentDate().addYears(1).toString(u"dd/MM/yyyy"),
+            QStringLiteral("--empresa"), QStringLiteral("0"), QStringLiteral("--out"), report },
+        console);
+    if (printed != app::Success)
+        return printed;
+    console.out << QStringLiteral("wrote the synthetic report of the whole demo period: %1\n").arg(report)
                 << QStringLiteral("no display: the report window needs one. Headless commands:\n")
                 << app::usage();
     return app::Success;
@@ -56,7 +69,9 @@ int main(int argc, char* argv[])
         return app::runSubCommand(arguments, console);
     }
     if (!hasDisplay()) {
-        QCoreApplication application(argc, argv);
+        // The demo report is laid out with the system's fonts, drawn off screen.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication application(argc, argv);
         return runHeadless(console);
     }
     QApplication application(argc, argv);

@@ -10,6 +10,7 @@
 #include "db/query.h"
 #include "erpdb/erp_database_file.h"
 #include "erpdb/server_error.h"
+#include "output/DatasetExport.h"
 #include "report/generator.h"
 #include "reports/materia_prima/synthetic_data.h"
 #include "reports/materia_prima/synthetic_report.h"
@@ -66,9 +67,26 @@ QDate dateOf(const std::optional<QString>& text)
     return text ? QDate::fromString(*text, QStringLiteral("dd/MM/yyyy")) : QDate();
 }
 
+// Writes what a run read to FILE_NAME by its extension: the printed report (.pdf), its datasets
+// as a workbook (.xlsx) or every dataset and parameter as JSON (.json).
+void writeRun(report::Report& design, const output::DatasetRun& run, const QString& fileName)
+{
+    const QString extension = QFileInfo(fileName).suffix().toLower();
+    QString error;
+    bool written = false;
+    if (extension == u"xlsx")
+        written = output::writeDatasetWorkbook(run.datasets, fileName, &error);
+    else if (extension == u"json")
+        written = output::writeDatasetJson(run, fileName, &error);
+    else
+        written = report::exportPdf(design, fileName, &error);
+    if (!written)
+        throw Refusal { QStringLiteral("cannot write %1: %2").arg(fileName, error) };
+}
+
 // The synthetic run of the window: checks the period, opens the datasets, builds the summary
-// and prints the report to OUT.
-void printSynthetic(const OptionReader& options, double company, const QString& out)
+// and writes the run to OUT.
+void runSynthetic(const OptionReader& options, double company, const QString& out)
 {
     const QDate initial = dateOf(options.value(QStringLiteral("--from")));
     const QDate final = dateOf(options.value(QStringLiteral("--to")));
@@ -84,9 +102,15 @@ void printSynthetic(const OptionReader& options, double company, const QString& 
     const std::unique_ptr<db::Query> bands = paymentTermBands();
     data.MontarResumoPorPrazo(*bands);
     reports::SyntheticReport design(data);
-    QString error;
-    if (!report::exportPdf(design.RB_Relatorio(), out, &error))
-        throw Refusal { QStringLiteral("cannot write %1: %2").arg(out, error) };
+    const output::DatasetRun run { QStringLiteral("sintetico"),
+        { { QStringLiteral("CODIGO_EMPRESA"), company }, { QStringLiteral("DATA_INICIAL"), initial },
+            { QStringLiteral("DATA_FINAL"), final } },
+        { { QStringLiteral("Q_Relatorio"), &data.Q_Relatorio() },
+            { QStringLiteral("Q_Abate"), &data.Q_Abate() },
+            { QStringLiteral("Q_Compras"), &data.Q_Compras() },
+            { QStringLiteral("Q_ValorPorPrazo"), &data.Q_ValorPorPrazo() },
+            { QStringLiteral("Q_ResumoPorPrazoPagamento"), &data.Q_ResumoPorPrazoPagamento() } } };
+    writeRun(design.RB_Relatorio(), run, out);
 }
 
 } // namespace
@@ -120,9 +144,8 @@ int runReportCommand(const QStringList& arguments, Console& console)
         console.err << QStringLiteral("%1: %2\n").arg(command, problem) << usage();
         return UsageError;
     }
-    if (*style != u"sintetico" || extension != u"pdf") {
-        console.err << QStringLiteral("%1: only the synthetic report to a .pdf file is available so far\n")
-                           .arg(command);
+    if (*style != u"sintetico") {
+        console.err << QStringLiteral("%1: only the synthetic report is available so far\n").arg(command);
         return Refused;
     }
     if (!QFileInfo::exists(*file)) {
@@ -148,7 +171,7 @@ int runReportCommand(const QStringList& arguments, Console& console)
         data::TDataModule_Library dataModule(settings);
         // Like the window, the run starts from the session's company unless told otherwise.
         const double codigoEmpresa = company >= 0 ? double(company) : GetEmpresaPadrao().toDouble();
-        printSynthetic(options, codigoEmpresa, *out);
+        runSynthetic(options, codigoEmpresa, *out);
         return Success;
     } catch (const Refusal& refusal) {
         console.err << refusal.message << u'\n';

@@ -1,5 +1,9 @@
 #include "pdf_text.h"
+#include "xlsx_reader.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,6 +154,72 @@ private slots:
         QVERIFY2(text.ok, qPrintable(text.error));
         for (const char* word : { "Reporting", "Abate", "Compras", "Resumo", "Bovinos" })
             QVERIFY2(!text.find(QString::fromUtf8(word)).isEmpty(), word);
+    }
+
+    void shouldPrintTheDemoReportWhenThereIsNoDisplay()
+    {
+        // A user of its own: the demo database is made on first use.
+        QTemporaryDir user;
+        const QProcessEnvironment shared = m_environment;
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+        const Run result = run({});
+        m_environment = shared;
+        QCOMPARE(result.exitCode, 0);
+        const QString report = user.filePath(QStringLiteral("data/materia-prima/demo-sintetico.pdf"));
+        QVERIFY2(result.out.contains(report), qPrintable(result.out + result.err));
+        const testsupport::PdfText text = testsupport::readPdfText(report);
+        QVERIFY2(text.ok, qPrintable(text.error));
+        QVERIFY(!text.find(QStringLiteral("Abate")).isEmpty());
+    }
+
+    void shouldWriteTheRunsDatasetsByTheFilesExtension()
+    {
+        const QString file = m_home.filePath(QStringLiteral("report.db"));
+        if (!QFile::exists(file))
+            QCOMPARE(run({ QStringLiteral("demo-db"), file }).exitCode, 0);
+        const QStringList datasets { QStringLiteral("Q_Relatorio"), QStringLiteral("Q_Abate"),
+            QStringLiteral("Q_Compras"), QStringLiteral("Q_ValorPorPrazo"),
+            QStringLiteral("Q_ResumoPorPrazoPagamento") };
+        auto runTo = [&](const QString& out) {
+            return run({ QStringLiteral("report"), QStringLiteral("--db"), file, QStringLiteral("--style"),
+                QStringLiteral("sintetico"), QStringLiteral("--from"), QStringLiteral("01/01/2000"),
+                QStringLiteral("--to"), QStringLiteral("31/12/2999"), QStringLiteral("--empresa"),
+                QStringLiteral("0"), QStringLiteral("--out"), out });
+        };
+
+        const QString json = m_home.filePath(QStringLiteral("sintetico.json"));
+        const Run jsonRun = runTo(json);
+        QCOMPARE(jsonRun.exitCode, 0);
+        QFile jsonFile(json);
+        QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+        QJsonParseError parseError;
+        const QJsonObject document = QJsonDocument::fromJson(jsonFile.readAll(), &parseError).object();
+        QCOMPARE(parseError.error, QJsonParseError::NoError);
+        QCOMPARE(document.value(u"style").toString(), QStringLiteral("sintetico"));
+        QCOMPARE(document.value(u"parameters").toObject().value(u"CODIGO_EMPRESA").toDouble(-1), 0.0);
+        QCOMPARE(document.value(u"parameters").toObject().value(u"DATA_INICIAL").toString(),
+            QStringLiteral("2000-01-01"));
+        const QJsonObject sets = document.value(u"datasets").toObject();
+        QCOMPARE(sets.keys().size(), datasets.size());
+        for (const QString& name : datasets)
+            QVERIFY2(sets.contains(name), qPrintable(name));
+        const QJsonArray abate = sets.value(u"Q_Abate").toArray();
+        QVERIFY(!abate.isEmpty());
+        QVERIFY(abate.first().toObject().value(u"CABECAS").isDouble());
+        QCOMPARE(sets.value(u"Q_ResumoPorPrazoPagamento").toArray().size(), 5);
+        QCOMPARE(sets.value(u"Q_Relatorio").toArray().first().toObject().value(u"P_EMPRESA").toString(),
+            QStringLiteral("0 - Todas"));
+
+        const QString xlsx = m_home.filePath(QStringLiteral("sintetico.xlsx"));
+        QCOMPARE(runTo(xlsx).exitCode, 0);
+        const testsupport::XlsxWorkbook workbook = testsupport::readXlsx(xlsx);
+        QVERIFY2(workbook.ok, qPrintable(workbook.error));
+        QCOMPARE(workbook.sheetNames(), datasets);
+        const testsupport::XlsxSheet* sheet = workbook.sheet(QStringLiteral("Q_Abate"));
+        QVERIFY(sheet && sheet->cell(QStringLiteral("A2")));
+        QCOMPARE(sheet->cell(QStringLiteral("A1"))->text, QStringLiteral("ID_GRUPO_ESPECIE"));
+        QCOMPARE(sheet->cell(QStringLiteral("F2"))->type, testsupport::XlsxCell::Type::Number);
     }
 
     void shouldReportTheServersErrors()
