@@ -37,11 +37,28 @@ void appendText(Block& out, const QRectF& box, const QString& text, const TextSt
         out.items.push_back(textItem(box, text, style, run));
 }
 
-// A value from the data: what does not fit its box is cut at the box's far edge from the
-// alignment, so that it never runs over the next column on any device.
-void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
+// What a value of the data prints as. A number is never cut, since without its leading digits it
+// would read as another number: when it is wider than its box it prints smaller, down to half its
+// size. Anything else (and a number that not even half its size fits) is cut at the box's far edge
+// from the alignment, so that it never runs over the next column on any device.
+enum class ValueKind { Text, Number };
+
+void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run,
+    ValueKind kind = ValueKind::Text)
 {
-    appendText(out, box, run.runs->fit(text, style.font, box.width(), style.alignment), style, run);
+    TextRuns& runs = *run.runs;
+    if (kind == ValueKind::Number && !text.isEmpty() && !runs.surelyFits(text, style.font, box.width())) {
+        const double width = runs.widthMillimetres(text, style.font);
+        if (width > box.width()) {
+            // Unhinted advances scale with the size: a tenth of a point below the ratio fits.
+            TextStyle smaller = style;
+            smaller.font.pointSize = std::max(
+                style.font.pointSize / 2, std::floor(style.font.pointSize * box.width() / width * 10) / 10);
+            appendText(out, box, runs.fit(text, smaller.font, box.width(), style.alignment), smaller, run);
+            return;
+        }
+    }
+    appendText(out, box, runs.fit(text, style.font, box.width(), style.alignment), style, run);
 }
 
 // A text of the design (a caption, a page number) is never cut: when it is wider than its box,
@@ -280,7 +297,9 @@ double DataField::layout(LayoutContext& context, const QPointF& origin, Block& o
             m_hasLastValue = true;
         }
     }
-    appendValue(out, QRectF(origin, box().size()), value, m_style, context.run);
+    const bool number = DisplayFormat::isNumeric(context.record.value(m_slot));
+    appendValue(out, QRectF(origin, box().size()), value, m_style, context.run,
+        number ? ValueKind::Number : ValueKind::Text);
     return box().height();
 }
 
@@ -522,7 +541,7 @@ double Calculation::layout(LayoutContext& context, const QPointF& origin, Block&
     if (!(m_blankWhenZero && total == 0.0))
         text = m_format.isEmpty() ? DisplayFormat::asStored(total, context.run.symbols)
                                   : m_format.formatNumber(total, context.run.symbols);
-    appendValue(out, QRectF(origin, box().size()), text, m_style, context.run);
+    appendValue(out, QRectF(origin, box().size()), text, m_style, context.run, ValueKind::Number);
     return box().height();
 }
 

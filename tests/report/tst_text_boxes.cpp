@@ -84,6 +84,7 @@ private:
 
 private slots:
     void shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart();
+    void shouldPrintANumberWiderThanItsBoxSmallerButWhole();
     void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data();
     void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge();
     void shouldEmbedALogoOnEveryPageOnce_data();
@@ -148,6 +149,48 @@ void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
     QVERIFY2(!text.contains(QStringLiteral("345.678,904")), qPrintable(text));
     // The city is whole and apart from the name.
     QCOMPARE(pdf.find(QStringLiteral("ARAGUAINA")).size(), 1);
+}
+
+void tst_text_boxes::shouldPrintANumberWiderThanItsBoxSmallerButWhole()
+{
+    // A weight column of the synthetic layout: its leading digits cut off, -614.478,600 would read
+    // as 4.478,600.
+    MemoryPipeline data({ QStringLiteral("QUEBRA_RENDIMENTO"), QStringLiteral("CABECAS") });
+    data.appendRow({ -614478.6, 5440.0 });
+    Report report(&data);
+    report.detail().setHeight(3);
+    const TextStyle right = textStyle(7, Qt::AlignRight);
+    const QRectF weightBox = boxMillimetres(95.8, 0, 105.6, 3);
+    const QRectF headsBox = boxMillimetres(106.0, 0, 116.0, 3);
+    report.detail().add<DataField>(
+        weightBox, QStringLiteral("QUEBRA_RENDIMENTO"), right, QStringLiteral("#,0.000;-#,0.000"));
+    report.detail().add<DataField>(headsBox, QStringLiteral("CABECAS"), right, QStringLiteral("#,0;-#,0"));
+    report.summary().add<Calculation>(weightBox, QStringLiteral("QUEBRA_RENDIMENTO"),
+        Calculation::Function::Sum, right, QStringLiteral("#,0.000;-#,0.000"));
+
+    Document document;
+    generateDocument(report, document);
+    const QString file = m_dir.filePath(QStringLiteral("number.pdf"));
+    QVERIFY(writePdf(document, file));
+    const auto pdf = readPdfText(file);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    const double margin = report.pageSetup().margins.left();
+    int numbers = 0;
+    for (const auto& word : pdf.wordsOnPage(0)) {
+        QString digits = word.text;
+        digits.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+        if (!digits.contains(QStringLiteral("478")))
+            continue;
+        ++numbers;
+        QCOMPARE(digits, QStringLiteral("-614478600"));
+        QVERIFY2(word.box.left() >= margin + weightBox.left() - 0.2
+                && word.box.right() <= margin + weightBox.right() + 0.2,
+            qPrintable(
+                QStringLiteral("%1 at %2–%3 mm").arg(word.text).arg(word.box.left()).arg(word.box.right())));
+    }
+    // The row's value and the summary's total.
+    QCOMPARE(numbers, 2);
+    QVERIFY(!pdf.find(QStringLiteral("5.440")).isEmpty() || !pdf.find(QStringLiteral("5,440")).isEmpty());
 }
 
 void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data()
