@@ -64,6 +64,21 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 
+void TF_PesquisaGlobal::retranslateUi()
+{
+    LookupDialog::retranslateUi();
+    Pesquisar1->setText(tr("&Pesquisar"));
+    Label1->setText(tr("Modo de Pesquisa:"));
+    RadioButton1->setText(tr("Conteúdo"));
+    RadioButton1->setToolTip(tr("Considera o conteúdo do campo para executar a pesquisa"));
+    RadioButton2->setText(tr("Iniciado por"));
+    RadioButton2->setToolTip(tr("Considera o início do campo para executar a pesquisa"));
+    RadioButton3->setText(tr("Finalizado por"));
+    RadioButton3->setToolTip(tr("Considera o final do campo para executar a pesquisa"));
+    B_Pesquisa->setText(tr("&Pesquisar"));
+    Pesquisar2->setText(tr("&Localizar"));
+}
+
 void TF_PesquisaGlobal::createSearchArea()
 {
     Panel1 = new QFrame(this);

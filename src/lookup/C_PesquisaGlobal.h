@@ -55,6 +55,9 @@ public:
     QMenu* PopupMenu2 = nullptr;
     QAction* Pesquisar2 = nullptr;
 
+protected:
+    void retranslateUi() override;
+
 private:
     void createSearchArea();
     void bindPattern();

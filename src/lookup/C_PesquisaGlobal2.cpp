@@ -27,6 +27,14 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 
+void TF_PesquisaGlobal2::retranslateUi()
+{
+    WordSearchDialog::retranslateUi();
+    Pesquisar1->setText(tr("&Pesquisar"));
+    Localizar1->setText(tr("&Localizar"));
+    B_Pesquisa->setText(tr("&Pesquisar"));
+}
+
 QVariant TF_PesquisaGlobal2::Open(
     const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style)
 {

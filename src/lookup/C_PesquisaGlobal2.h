@@ -25,6 +25,7 @@ public:
     QToolButton* B_Pesquisa = nullptr;
 
 protected:
+    void retranslateUi() override;
     void clickSearchButton() override;
     QWidget* searchButton() const override;
 };

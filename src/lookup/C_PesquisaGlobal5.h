@@ -29,6 +29,7 @@ public:
     int Tag = 0;
 
 protected:
+    void retranslateUi() override;
     void clickSearchButton() override;
     QWidget* searchButton() const override;
     void searchAreaFilled() override;

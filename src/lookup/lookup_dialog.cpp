@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
@@ -162,6 +163,23 @@ void LookupDialog::createPopupMenu(const QString& searchCaption)
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     OK1 = item(QStringLiteral("OK1"), tr("OK"), Qt::Key_Return);
     Cancela1 = item(QStringLiteral("Cancela1"), tr("Cancela"), Qt::Key_Escape);
+}
+
+void LookupDialog::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void LookupDialog::retranslateUi()
+{
+    setWindowTitle(tr("Pesquisa "));
+    B_OK->setText(tr("&OK"));
+    B_Cancela->setText(tr("&Cancela"));
+    B_Tabela->setText(tr("&Tabela"));
+    OK1->setText(tr("OK"));
+    Cancela1->setText(tr("Cancela"));
 }
 
 void LookupDialog::setSearchArea(QWidget* area)

@@ -85,6 +85,10 @@ protected:
     ui::PopupMenus& popupMenus() const { return *m_popupMenus; }
 
     void showEvent(QShowEvent* event) override;
+    // On a change of the module's language, the dialog's texts are set again.
+    void changeEvent(QEvent* event) override;
+    // The texts in the current language; a derived dialog adds its own after the base's.
+    virtual void retranslateUi();
     // Esc and Enter act only through the menus' shortcuts.
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -67,6 +67,14 @@ WordSearchDialog::WordSearchDialog(const Variant& variant, QWidget* parent)
 
 WordSearchDialog::~WordSearchDialog() = default;
 
+void WordSearchDialog::retranslateUi()
+{
+    LookupDialog::retranslateUi();
+    RadioMaiuscula->setText(tr("&Maiúsculas"));
+    RadioMinuscula->setText(tr("Mi&núsculas"));
+    RadioIdentico->setText(tr("&Idêntico"));
+}
+
 void WordSearchDialog::createSearchArea(const Variant& variant)
 {
     Panel1 = new QFrame(this);

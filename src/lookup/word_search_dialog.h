@@ -56,6 +56,7 @@ protected:
     };
 
     WordSearchDialog(const Variant& variant, QWidget* parent);
+    void retranslateUi() override;
 
     // Open's steps: the outer statement (with ORDER_BY_LINE when given) opened, the search area
     // set up for STYLE, the dialog run modally; the value of column RESULT_FIELD of the chosen

@@ -1,8 +1,10 @@
 // The global search dialog as its users drive it: a word bound to the caller's WordSearch
 // parameter, titles clicked to sort up and down, a row chosen or the dialog cancelled.
 
+#include "data/siLangDispatcher.h"
 #include "db/query.h"
 #include "lookup/C_PesquisaGlobal.h"
+#include "lookup/C_PesquisaGlobal5.h"
 #include "lookup_fixture.h"
 #include "test_locale.h"
 #include "ui/data_grid.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using testsupport::ModalUser;
@@ -240,6 +243,30 @@ private slots:
         QVERIFY(!searchArea);
         QVERIFY(!searchItem);
         QCOMPARE(shown, QStringList { u"Vaca"_s });
+    }
+
+    void shouldSpeakTheModulesLanguage()
+    {
+        // The dialogs are made at load, before the host's language is known.
+        TF_PesquisaGlobal global;
+        TF_PesquisaGlobal5 five;
+        data::TsiLangDispatcher dispatcher;
+
+        dispatcher.setActiveLanguage(3);
+        QTRY_COMPARE(global.windowTitle(), u"Search "_s);
+        QCOMPARE(global.B_Cancela->text(), u"&Cancel"_s);
+        QCOMPARE(global.RadioButton2->text(), u"Starts with"_s);
+        QCOMPARE(global.Pesquisar1->text(), u"&Search"_s);
+        QCOMPARE(five.B_Localiza->text(), u"&Locate"_s);
+        QCOMPARE(five.RadioMinuscula->text(), u"Lo&wer case"_s);
+
+        dispatcher.setActiveLanguage(2);
+        QTRY_COMPARE(five.windowTitle(), u"Búsqueda "_s);
+        QCOMPARE(five.B_Localiza->toolTip(), u"Localiza un registro"_s);
+
+        dispatcher.setActiveLanguage(1);
+        QTRY_COMPARE(global.windowTitle(), u"Pesquisa "_s);
+        QCOMPARE(five.Pesquisar1->text(), u"&Localizar"_s);
     }
 };
 
