@@ -8,16 +8,73 @@
 
 namespace app {
 
+namespace {
+
+// Each way to run the program, as its usage lines give it.
+struct CommandUsage {
+    const char* command; // empty: the program itself
+    const char* lines;
+};
+
+constexpr CommandUsage commandUsages[] = {
+    { "",
+        "materia-prima [--language 1|2|3] [--non-modal]   open the report window\n"
+        "materia-prima --help | --version\n" },
+    { "demo-db", "materia-prima demo-db FILE [--scale N] [--seed S]\n" },
+    { "sql", "materia-prima sql --db FILE [--user NAME]\n" },
+    { "report",
+        "materia-prima report --db FILE --style sintetico|analitico\n"
+        "                     --from DD/MM/YYYY --to DD/MM/YYYY [--empresa N] [--fornecedor N]\n"
+        "                     [--especie N] [--cidade N] [--uf UF] [--produto N] [--user NAME]\n"
+        "                     --out FILE.pdf|FILE.xlsx|FILE.json\n" },
+};
+
+QString withPrefix(const QString& lines)
+{
+    QString text;
+    bool first = true;
+    for (const QString& line : lines.split(u'\n', Qt::SkipEmptyParts)) {
+        text += (first ? QStringLiteral("usage: ") : QStringLiteral("       ")) + line + u'\n';
+        first = false;
+    }
+    return text;
+}
+
+bool asksForHelp(const QStringList& arguments)
+{
+    return arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"));
+}
+
+} // namespace
+
 QString usage()
 {
-    return QStringLiteral(
-        "usage: materia-prima [--language 1|2|3] [--non-modal]   open the report window\n"
-        "       materia-prima demo-db FILE [--scale N] [--seed S]\n"
-        "       materia-prima sql --db FILE [--user NAME]\n"
-        "       materia-prima report --db FILE --style sintetico|analitico\n"
-        "                            --from DD/MM/YYYY --to DD/MM/YYYY [--empresa N] [--fornecedor N]\n"
-        "                            [--especie N] [--cidade N] [--uf UF] [--produto N] [--user NAME]\n"
-        "                            --out FILE.pdf|FILE.xlsx|FILE.json\n");
+    QString lines;
+    for (const CommandUsage& entry : commandUsages)
+        lines += QString::fromUtf8(entry.lines);
+    return withPrefix(lines);
+}
+
+QString usage(const QString& command)
+{
+    for (const CommandUsage& entry : commandUsages) {
+        if (command == QString::fromUtf8(entry.command))
+            return withPrefix(QString::fromUtf8(entry.lines));
+    }
+    return {};
+}
+
+int runProgramOption(const QStringList& arguments, Console& console)
+{
+    if (arguments.size() == 1 && asksForHelp(arguments)) {
+        console.out << usage();
+        return Success;
+    }
+    if (arguments == QStringList { QStringLiteral("--version") }) {
+        console.out << QStringLiteral("materia-prima %1\n").arg(QStringLiteral(MP_VERSION));
+        return Success;
+    }
+    return -1;
 }
 
 bool isSubCommand(const QStringList& arguments)
@@ -29,6 +86,10 @@ int runSubCommand(const QStringList& arguments, Console& console)
 {
     const QString command = arguments.value(0);
     const QStringList rest = arguments.mid(1);
+    if (asksForHelp(rest) && !usage(command).isEmpty()) {
+        console.out << usage(command);
+        return Success;
+    }
     if (command == QStringLiteral("demo-db"))
         return runDemoDbCommand(rest, console);
     if (command == QStringLiteral("sql"))

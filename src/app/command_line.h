@@ -22,6 +22,13 @@ int runSubCommand(const QStringList& arguments, Console& console);
 
 bool isSubCommand(const QStringList& arguments);
 
+// The usage of the program and every command.
 QString usage();
+// The usage of COMMAND ("report"; empty for the program itself); empty for no command.
+QString usage(const QString& command);
+
+// --help, -h or --version alone: prints the usage or the version and returns Success; -1 for
+// any other arguments.
+int runProgramOption(const QStringList& arguments, Console& console);
 
 } // namespace app

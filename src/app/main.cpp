@@ -56,6 +56,8 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     app::Console console { in, out, err };
 
+    if (const int status = app::runProgramOption(arguments, console); status >= 0)
+        return status;
     if (app::isSubCommand(arguments) && arguments.first() == QStringLiteral("report")) {
         // The report is laid out with the system's fonts, which need a GUI application; without
         // a display it draws off screen.

@@ -10,6 +10,8 @@
 
 #include <sqlite3.h>
 
+using namespace Qt::StringLiterals;
+
 // materia-prima's headless commands, run as a user runs them.
 class TestCommands : public QObject {
     Q_OBJECT
@@ -154,6 +156,42 @@ private slots:
         QVERIFY2(text.ok, qPrintable(text.error));
         for (const char* word : { "Reporting", "Abate", "Compras", "Resumo", "Bovinos" })
             QVERIFY2(!text.find(QString::fromUtf8(word)).isEmpty(), word);
+    }
+
+    void shouldPrintTheUsageOfEachCommandOnRequest_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("program --help") << QStringList { u"--help"_s }
+                                        << QStringList { u"--language"_s, u"--non-modal"_s, u"demo-db"_s,
+                                               u"sql"_s, u"report"_s, u"--version"_s };
+        QTest::newRow("program -h") << QStringList { u"-h"_s } << QStringList { u"report"_s };
+        QTest::newRow("demo-db") << QStringList { u"demo-db"_s, u"--help"_s }
+                                 << QStringList { u"--scale"_s, u"--seed"_s };
+        QTest::newRow("sql") << QStringList { u"sql"_s, u"-h"_s } << QStringList { u"--db"_s, u"--user"_s };
+        QTest::newRow("report") << QStringList { u"report"_s, u"--help"_s }
+                                << QStringList { u"--db"_s, u"--style"_s, u"--from"_s, u"--to"_s,
+                                       u"--empresa"_s, u"--fornecedor"_s, u"--especie"_s, u"--cidade"_s,
+                                       u"--uf"_s, u"--produto"_s, u"--user"_s, u"--out"_s };
+    }
+
+    void shouldPrintTheUsageOfEachCommandOnRequest()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, named);
+        const Run result = run(arguments);
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.startsWith(u"usage: materia-prima"_s), qPrintable(result.out));
+        for (const QString& option : named)
+            QVERIFY2(result.out.contains(option), qPrintable(option + u" in "_s + result.out));
+    }
+
+    void shouldPrintTheVersion()
+    {
+        const Run result = run({ u"--version"_s });
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(QRegularExpression(u"^materia-prima \\d+\\.\\d+"_s).match(result.out).hasMatch(),
+            qPrintable(result.out));
     }
 
     void shouldPrintTheDemoReportWhenThereIsNoDisplay()
