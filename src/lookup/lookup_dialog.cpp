@@ -8,6 +8,7 @@
 #include "ui/data_grid.h"
 #include "ui/modal_seam.h"
 #include "ui/popup_menus.h"
+#include "ui/tool_bar.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -30,14 +31,6 @@ QFrame* panel(QWidget* parent, const QString& name)
     frame->setObjectName(name);
     frame->setFrameStyle(QFrame::NoFrame);
     return frame;
-}
-
-void paintWhite(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -88,7 +81,7 @@ void LookupDialog::createToolBar()
 {
     Panel_ToolBar = panel(this, QStringLiteral("Panel_ToolBar"));
     Panel_ToolBar->setFixedHeight(37);
-    paintWhite(Panel_ToolBar);
+    ui::setBackgroundColour(Panel_ToolBar, Qt::white);
     Panel_TopToolBar = panel(Panel_ToolBar, QStringLiteral("Panel_TopToolBar"));
     Panel_TopToolBar->setFixedHeight(5);
     ToolBar1 = panel(Panel_ToolBar, QStringLiteral("ToolBar1"));
@@ -125,12 +118,8 @@ QToolButton* LookupDialog::addToolBarButton(const QString& name, const QString& 
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setFixedSize(size);
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    button->setPalette(palette);
+    button->setFont(ui::boldFont(button, button->font().pointSize()));
+    ui::setTextColour(button, ui::navy);
     auto* layout = static_cast<QHBoxLayout*>(ToolBar1->layout());
     layout->insertWidget(layout->count() - 1, button);
     return button;
