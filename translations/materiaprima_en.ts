@@ -7,6 +7,102 @@
         <source>Reporting Matéria-Prima</source>
         <translation>Raw-Material Reporting</translation>
     </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation>Mode</translation>
+    </message>
+    <message>
+        <source>Analítico</source>
+        <translation>Analytic</translation>
+    </message>
+    <message>
+        <source>Sintético</source>
+        <translation>Synthetic</translation>
+    </message>
+    <message>
+        <source>Fornecedor</source>
+        <translation>Supplier</translation>
+    </message>
+    <message>
+        <source>Abate</source>
+        <translation>Slaughter</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Species</translation>
+    </message>
+    <message>
+        <source>Município</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>UF</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Matéria Prima</source>
+        <translation>Raw Material</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Prazo Pagamento</source>
+        <translation>Payment Term</translation>
+    </message>
+    <message>
+        <source>Atualizar parametros prazo pagamento</source>
+        <translation>Update the payment-term parameters</translation>
+    </message>
+    <message>
+        <source>Pesquisa Pecuaristas</source>
+        <translation>Search Cattle Ranchers</translation>
+    </message>
+    <message>
+        <source>&lt;Todos&gt;</source>
+        <translation>&lt;All&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Todas&gt;</source>
+        <translation>&lt;All&gt;</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Valor Inicial</source>
+        <translation>Initial Value</translation>
+    </message>
+    <message>
+        <source>Valor Final</source>
+        <translation>Final Value</translation>
+    </message>
+    <message>
+        <source>Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?</source>
+        <translation>Do you want to update the payment-term parameters for the raw-material report?</translation>
+    </message>
+    <message>
+        <source>Data Inicial ou Data Final Inválida!</source>
+        <translation>Invalid Initial or Final Date!</translation>
+    </message>
+    <message>
+        <source>Data Inicial não pode ser maior que a Data Final!</source>
+        <translation>The Initial Date cannot be later than the Final Date!</translation>
+    </message>
+    <message>
+        <source>Não Existem Dados para o Período Informado!</source>
+        <translation>There Is No Data for the Given Period!</translation>
+    </message>
 </context>
 <context>
     <name>TF_Global_Form5</name>
@@ -359,6 +455,13 @@ Do you want to overwrite it?</translation>
     <message>
         <source>Localiza um registro</source>
         <translation>Locates a record</translation>
+    </message>
+</context>
+<context>
+    <name>reports::PaymentTermBands</name>
+    <message>
+        <source>Operação não Permitida! Faixa Cadastrada.</source>
+        <translation>Operation not Allowed! Band Already Registered.</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,102 @@
         <source>Reporting Matéria-Prima</source>
         <translation>Informe de Materia Prima</translation>
     </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Período</translation>
+    </message>
+    <message>
+        <source>Modo</source>
+        <translation>Modo</translation>
+    </message>
+    <message>
+        <source>Analítico</source>
+        <translation>Analítico</translation>
+    </message>
+    <message>
+        <source>Sintético</source>
+        <translation>Sintético</translation>
+    </message>
+    <message>
+        <source>Fornecedor</source>
+        <translation>Proveedor</translation>
+    </message>
+    <message>
+        <source>Abate</source>
+        <translation>Faena</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Município</source>
+        <translation>Municipio</translation>
+    </message>
+    <message>
+        <source>UF</source>
+        <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Matéria Prima</source>
+        <translation>Materia Prima</translation>
+    </message>
+    <message>
+        <source>Produto</source>
+        <translation>Producto</translation>
+    </message>
+    <message>
+        <source>Prazo Pagamento</source>
+        <translation>Plazo de Pago</translation>
+    </message>
+    <message>
+        <source>Atualizar parametros prazo pagamento</source>
+        <translation>Actualizar parámetros de plazo de pago</translation>
+    </message>
+    <message>
+        <source>Pesquisa Pecuaristas</source>
+        <translation>Buscar Ganaderos</translation>
+    </message>
+    <message>
+        <source>&lt;Todos&gt;</source>
+        <translation>&lt;Todos&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Todas&gt;</source>
+        <translation>&lt;Todas&gt;</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Valor Inicial</source>
+        <translation>Valor Inicial</translation>
+    </message>
+    <message>
+        <source>Valor Final</source>
+        <translation>Valor Final</translation>
+    </message>
+    <message>
+        <source>Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?</source>
+        <translation>¿Desea actualizar los parámetros de plazo de pago para el informe de materia prima?</translation>
+    </message>
+    <message>
+        <source>Data Inicial ou Data Final Inválida!</source>
+        <translation>¡Fecha Inicial o Fecha Final Inválida!</translation>
+    </message>
+    <message>
+        <source>Data Inicial não pode ser maior que a Data Final!</source>
+        <translation>¡La Fecha Inicial no puede ser mayor que la Fecha Final!</translation>
+    </message>
+    <message>
+        <source>Não Existem Dados para o Período Informado!</source>
+        <translation>¡No Existen Datos para el Período Informado!</translation>
+    </message>
 </context>
 <context>
     <name>TF_Global_Form5</name>
@@ -359,6 +455,13 @@ Deseja sobrescrever o arquivo existente?</source>
     <message>
         <source>Localiza um registro</source>
         <translation>Localiza un registro</translation>
+    </message>
+</context>
+<context>
+    <name>reports::PaymentTermBands</name>
+    <message>
+        <source>Operação não Permitida! Faixa Cadastrada.</source>
+        <translation>¡Operación no Permitida! Rango ya Registrado.</translation>
     </message>
 </context>
 </TS>

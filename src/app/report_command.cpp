@@ -12,6 +12,8 @@
 #include "erpdb/server_error.h"
 #include "output/DatasetExport.h"
 #include "report/generator.h"
+#include "reports/materia_prima/payment_term_bands.h"
+#include "reports/materia_prima/run_checks.h"
 #include "reports/materia_prima/synthetic_data.h"
 #include "reports/materia_prima/synthetic_report.h"
 
@@ -31,36 +33,6 @@ const QString command = QStringLiteral("materia-prima report");
 struct Refusal {
     QString message;
 };
-
-// The payment-term bands as the window's grid would hold them: the stored ones in ascending
-// order, or the five default bands when none are stored (kept in memory: a report writes
-// nothing).
-std::unique_ptr<db::Query> paymentTermBands()
-{
-    auto bands = std::make_unique<db::Query>();
-    bands->setDatabaseName(QStringLiteral("Data_Base"));
-    bands->setSQL({ QStringLiteral("SELECT DESCRICAO, VALOR_INICIAL, VALOR_FINAL"),
-        QStringLiteral("  FROM KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA"),
-        QStringLiteral(" ORDER BY VALOR_INICIAL") });
-    bands->setCachedUpdates(true);
-    bands->Open();
-    if (!bands->IsEmpty())
-        return bands;
-    const struct {
-        const char16_t* caption;
-        double first;
-        double last;
-    } defaults[] = { { u"À Vista", 0, 0 }, { u"5 Dias", 1, 5 }, { u"10 Dias", 6, 10 }, { u"28 Dias", 11, 28 },
-        { u"Acima de 28 Dias", 29, 9999 } };
-    for (const auto& band : defaults) {
-        bands->Append();
-        bands->FieldByName(u"DESCRICAO").setAsString(QString::fromUtf16(band.caption));
-        bands->FieldByName(u"VALOR_INICIAL").setAsFloat(band.first);
-        bands->FieldByName(u"VALOR_FINAL").setAsFloat(band.last);
-        bands->Post();
-    }
-    return bands;
-}
 
 QDate dateOf(const std::optional<QString>& text)
 {
@@ -90,17 +62,17 @@ void runSynthetic(const OptionReader& options, double company, const QString& ou
 {
     const QDate initial = dateOf(options.value(QStringLiteral("--from")));
     const QDate final = dateOf(options.value(QStringLiteral("--to")));
-    if (!initial.isValid() || !final.isValid())
-        throw Refusal { QStringLiteral("Data Inicial ou Data Final Inválida!") };
-    if (final < initial)
-        throw Refusal { QStringLiteral("Data Inicial não pode ser maior que a Data Final!") };
+    if (const QString problem = reports::periodProblem(initial, final); !problem.isEmpty())
+        throw Refusal { problem };
 
     reports::SyntheticData data;
     data.open(reports::SyntheticPeriod { company, initial, final });
     if (data.isEmpty())
-        throw Refusal { QStringLiteral("Não Existem Dados para o Período Informado!") };
-    const std::unique_ptr<db::Query> bands = paymentTermBands();
-    data.MontarResumoPorPrazo(*bands);
+        throw Refusal { reports::noDataInPeriod() };
+    // The bands as the window's grid holds them when it opens; a report writes nothing.
+    reports::PaymentTermBands bands(nullptr);
+    bands.openWithoutStoring();
+    data.MontarResumoPorPrazo(bands.Q_PrazoPagamento());
     reports::SyntheticReport design(data);
     const output::DatasetRun run { QStringLiteral("sintetico"),
         { { QStringLiteral("CODIGO_EMPRESA"), company }, { QStringLiteral("DATA_INICIAL"), initial },

@@ -613,6 +613,19 @@ CellView Query::viewCell(int row, int column) const
     return m_store.cell(m_order[row], column);
 }
 
+Bookmark Query::viewBookmark(int row) const
+{
+    if (row < 0 || row >= viewRowCount())
+        return Bookmark();
+    if (m_state == DataSetState::Insert) {
+        if (row == m_insertPosition)
+            return Bookmark();
+        if (row > m_insertPosition)
+            --row;
+    }
+    return Bookmark { m_order[row], m_generation };
+}
+
 QString Query::viewText(int row, int column) const
 {
     if (column < 0 || column >= FieldCount())

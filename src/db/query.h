@@ -161,6 +161,8 @@ public:
     // -1 when there is no record.
     int viewCurrentRow() const;
     CellView viewCell(int row, int column) const;
+    // The bookmark of the record shown at ROW; invalid for the record being inserted.
+    Bookmark viewBookmark(int row) const;
     QString viewText(int row, int column) const;
 
     // Memory that the rows take, in bytes.

@@ -45,11 +45,19 @@ void DataGrid::setDataSource(db::DataSource* source)
         return;
     connect(source, &db::DataSource::currentRowChanged, this, &DataGrid::showCurrentRecord);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, source,
-        [source](const QModelIndex& current) {
-            if (current.isValid())
-                source->setCurrentRow(current.row());
+        [this, source](const QModelIndex& current) {
+            // A refused move (the record left behind could not be posted) puts the cursor back,
+            // once the view has finished moving it.
+            if (current.isValid() && !source->setCurrentRow(current.row()))
+                QMetaObject::invokeMethod(
+                    this, [this] { showCurrentRecord(currentRecord()); }, Qt::QueuedConnection);
         });
     showCurrentRecord(source->currentRow());
+}
+
+int DataGrid::currentRecord() const
+{
+    return m_dataSource ? m_dataSource->currentRow() : -1;
 }
 
 void DataGrid::showCurrentRecord(int row)

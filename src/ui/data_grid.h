@@ -22,6 +22,8 @@ public:
 
     db::DataSource* dataSource() const;
     void setDataSource(db::DataSource* source);
+    // The dataset's current record as a row of the grid; -1 when there is none.
+    int currentRecord() const;
 
 signals:
     void titleClicked(int column);
@@ -31,8 +33,10 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+    // Puts the grid's cursor on ROW, the dataset's current record.
     void showCurrentRecord(int row);
+
+private:
 
     QPointer<db::DataSource> m_dataSource;
 };

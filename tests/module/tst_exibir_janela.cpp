@@ -1,9 +1,12 @@
+#include "data/U_Datamodule_Library.h"
 #include "module/ExibirJanela.h"
 #include "module/module_application.h"
 #include "module/unit_sections.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
 #include "ui/message_box.h"
 #include "ui/modal_seam.h"
+
+#include "erp_database.h"
 
 #include <QDialog>
 #include <QtTest>
@@ -14,6 +17,9 @@ class TestExibirJanela : public QObject {
 private slots:
     void init()
     {
+        // A window that shows reads its lists and bands from the database.
+        m_database = std::make_unique<testsupport::ErpDatabase>();
+        m_dataModule = std::make_unique<data::TDataModule_Library>(m_database->settings());
         m_application = std::make_unique<module::ModuleApplication>(
             std::vector<module::ModuleApplication::ObjectSlot> {}, std::make_unique<module::UnitSections>(
                                                                       std::vector<module::UnitSections::Unit> {}));
@@ -38,6 +44,8 @@ private slots:
         ui::MessageBox::setScript({});
         module::ModuleApplication::setInstance(nullptr);
         m_application.reset();
+        m_dataModule.reset();
+        m_database.reset();
     }
 
     void shouldOpenAModalWindowOnlyWhenTheClocksAgree_data()
@@ -123,6 +131,8 @@ private:
             [local] { return local; } });
     }
 
+    std::unique_ptr<testsupport::ErpDatabase> m_database;
+    std::unique_ptr<data::TDataModule_Library> m_dataModule;
     std::unique_ptr<module::ModuleApplication> m_application;
     QList<ui::MessageBoxCall> m_messages;
     QStringList m_modalRuns;

@@ -1,27 +1,575 @@
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
 
+#include "controls/NumEdit.h"
+#include "data/U_KELVO.h"
+#include "db/data_source.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "db/value_text.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "report/report_design.h"
+#include "report/report_print.h"
+#include "reports/materia_prima/analytic_report.h"
+#include "reports/materia_prima/payment_term_bands.h"
+#include "reports/materia_prima/run_checks.h"
+#include "reports/materia_prima/synthetic_data.h"
+#include "reports/materia_prima/synthetic_report.h"
+#include "ui/application_errors.h"
+#include "ui/date_edit.h"
+#include "ui/editable_data_grid.h"
+#include "ui/lookup_combo_box.h"
+#include "ui/message_box.h"
+#include "ui/tool_bar.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 QPointer<TF_RReportingMateriaPrima> F_RReportingMateriaPrima;
 
+namespace reports {
+
+// A code filter of the window: the code field (0 for all), its lookup button and name label, the
+// rows its lookup dialog offers, and where the name of a code is found.
+struct CodeFilter {
+    // The names of the controls, where the lookup dialog's rows come from, and where the name of
+    // a code is found.
+    struct Source {
+        const char* captionName;
+        const char* editName;
+        const char* buttonName;
+        const char* labelName;
+        const char* captionForAll; // translated in the window's context
+        const char* rows;
+        const char* table;
+        const char* nameColumn;
+        const char* keyColumn;
+    };
+
+    TNumEdit* edit = nullptr;
+    QToolButton* button = nullptr;
+    QLabel* name = nullptr;
+    const Source* source = nullptr;
+};
+
+} // namespace reports
+
+namespace {
+
+constexpr int nameLabelWidth = 234;
+constexpr int codeFieldWidth = 70;
+
+QLabel* newLabel(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QGroupBox* newGroup(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* group = new QGroupBox(parent);
+    group->setObjectName(name);
+    group->setGeometry(geometry);
+    // The caption bold, the controls inside as the window sets them.
+    group->setStyleSheet(QStringLiteral("QGroupBox#%1 { font-weight: bold; }").arg(name));
+    return group;
+}
+
+const reports::CodeFilter::Source fornecedor { "Label1", "NumEdit4", "b_fornecedor", "lbFornecedor",
+    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todos>"),
+    "SELECT 0 AS \"Código\", '<Todos>' AS \"Razão Social\" FROM DUAL\nUNION\n"
+    "SELECT codigo_fornecedor, razao_social FROM kelvo_mat.fornecedor\n ORDER BY 2",
+    "KELVO_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR" };
+
+const reports::CodeFilter::Source especie { "Label6", "NumEdit3", "SpeedButton2", "lbEspecie",
+    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todas>"),
+    "SELECT 0 AS \"Código\", '<Todas>' AS \"Descrição\" FROM DUAL\nUNION\n"
+    "SELECT ID_ESPECIE_GADO, DESCRICAO FROM KELVO_PEC.ESPECIE_GADO\n ORDER BY 2",
+    "KELVO_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO" };
+
+// The cities in the order the database gives them.
+const reports::CodeFilter::Source municipio { "Label4", "NumEdit2", "SpeedButton1", "lbMunicipio",
+    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todos>"),
+    "SELECT codigo AS \"Código\", descricao AS \"Município\", uf AS \"UF\"\n  FROM kelvo_fin.cidade\nUNION\n"
+    "SELECT 0, '<Todos>', '.' FROM DUAL",
+    "kelvo_fin.cidade", "DESCRICAO", "codigo" };
+
+// Product codes are character data: the row for all has the character zero.
+const reports::CodeFilter::Source produto { "Label3", "NumEditprod", "btnProd", "LabelProd",
+    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todos>"),
+    "SELECT codigo_produto AS \"Código\", descricao AS \"Descrição\" FROM kelvo_ven.produto\nUNION\n"
+    "SELECT '0', '<Todos>' FROM DUAL\n ORDER BY 2",
+    "KELVO_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO" };
+
+// A row of a code filter at TOP in PARENT: caption, code field, lookup button and name label.
+std::unique_ptr<reports::CodeFilter> filterRow(
+    QWidget* parent, int left, int top, QLabel*& caption, const reports::CodeFilter::Source& source)
+{
+    caption = newLabel(parent, QString::fromLatin1(source.captionName), QRect(left, top + 4, 58, 13));
+    auto filter = std::make_unique<reports::CodeFilter>();
+    filter->source = &source;
+    filter->edit = new TNumEdit(parent);
+    filter->edit->setObjectName(QString::fromLatin1(source.editName));
+    filter->edit->SetDecimals(0);
+    filter->edit->SetAlignment(Qt::AlignRight);
+    filter->edit->SetShowSeparator(true);
+    filter->edit->setGeometry(left + 60, top, codeFieldWidth, 21);
+
+    filter->button = new QToolButton(parent);
+    filter->button->setObjectName(QString::fromLatin1(source.buttonName));
+    filter->button->setAutoRaise(true);
+    filter->button->setFocusPolicy(Qt::NoFocus);
+    filter->button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    filter->button->setGeometry(left + 62 + codeFieldWidth, top, 20, 20);
+
+    filter->name = newLabel(parent, QString::fromLatin1(source.labelName), QRect(left + 86 + codeFieldWidth, top + 4, nameLabelWidth, 13));
+    filter->name->setFont(ui::boldFont(filter->name, filter->name->font().pointSize()));
+    ui::setTextColour(filter->name, ui::navy);
+    return filter;
+}
+
+} // namespace
+
 TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* parent)
-    : QDialog(parent)
+    : TF_Print_Form5(parent)
+    , m_bands(std::make_unique<reports::PaymentTermBands>(this))
+    , m_synthetic(std::make_unique<reports::SyntheticData>())
+    , m_syntheticReport(std::make_unique<reports::SyntheticReport>(*m_synthetic))
+    , m_analytic(std::make_unique<reports::AnalyticReport>())
 {
     setObjectName(QStringLiteral("F_RReportingMateriaPrima"));
     resize(614, 401);
+    createControls();
+    orderTabs();
     retranslateUi();
 }
 
 TF_RReportingMateriaPrima::~TF_RReportingMateriaPrima() = default;
 
+db::Query& TF_RReportingMateriaPrima::Q_PrazoPagamento() const
+{
+    return m_bands->Q_PrazoPagamento();
+}
+
+void TF_RReportingMateriaPrima::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("clientArea"));
+    formLayout()->addWidget(client, 1);
+
+    Q_Empresa = new db::Query(this);
+    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
+    Q_Empresa->setDatabaseName(QStringLiteral("Data_Base"));
+    // The database's LPAD also cuts a longer code to two characters.
+    Q_Empresa->setSQL({ QStringLiteral("SELECT 0 AS \"Código\", '< Todas >' AS \"Razão Social\" FROM DUAL"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT CODIGO_EMPRESA, '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') - ' || RAZAO_SOCIAL"),
+        QStringLiteral("  FROM KELVO_FIS.EMPRESA"), QStringLiteral(" ORDER BY 1") });
+    DsEmpresa = new db::DataSource(this);
+    DsEmpresa->setObjectName(QStringLiteral("DsEmpresa"));
+    DsEmpresa->setDataSet(Q_Empresa);
+
+    Q_UF = new db::Query(this);
+    Q_UF->setObjectName(QStringLiteral("Q_UF"));
+    Q_UF->setDatabaseName(QStringLiteral("Data_Base"));
+    Q_UF->setSQL({ QStringLiteral("SELECT 0 AS ORDEM, '<Todos>' AS UF FROM DUAL"), QStringLiteral("UNION"),
+        QStringLiteral("SELECT DISTINCT 1, UF FROM KELVO_MAT.ESTADO"), QStringLiteral(" ORDER BY 1, 2") });
+    DS_UF = new db::DataSource(this);
+    DS_UF->setObjectName(QStringLiteral("DS_UF"));
+    DS_UF->setDataSet(Q_UF);
+
+    lblEmpresa = newLabel(client, QStringLiteral("lblEmpresa"), QRect(8, 6, 120, 13));
+    DBLookupComboEmpresa = new ui::LookupComboBox(client);
+    DBLookupComboEmpresa->setObjectName(QStringLiteral("DBLookupComboEmpresa"));
+    DBLookupComboEmpresa->setGeometry(8, 20, 330, 21);
+    DBLookupComboEmpresa->setListSource(Q_Empresa, QStringLiteral("Código"), QStringLiteral("Razão Social"));
+
+    lblPeriodo = newLabel(client, QStringLiteral("lblPeriodo"), QRect(348, 6, 120, 13));
+    cxDataInicial = new ui::DateEdit(client);
+    cxDataInicial->setObjectName(QStringLiteral("cxDataInicial"));
+    cxDataInicial->setGeometry(348, 20, 105, 21);
+    cxDataFinal = new ui::DateEdit(client);
+    cxDataFinal->setObjectName(QStringLiteral("cxDataFinal"));
+    cxDataFinal->setGeometry(459, 20, 105, 21);
+
+    Label2 = newLabel(client, QStringLiteral("Label2"), QRect(8, 48, 120, 13));
+    cxRGEstiloRelatorio = new QWidget(client);
+    cxRGEstiloRelatorio->setObjectName(QStringLiteral("cxRGEstiloRelatorio"));
+    cxRGEstiloRelatorio->setGeometry(8, 62, 200, 22);
+    estiloAnalitico = new QRadioButton(cxRGEstiloRelatorio);
+    estiloAnalitico->setObjectName(QStringLiteral("estiloAnalitico"));
+    estiloSintetico = new QRadioButton(cxRGEstiloRelatorio);
+    estiloSintetico->setObjectName(QStringLiteral("estiloSintetico"));
+    auto* styles = new QHBoxLayout(cxRGEstiloRelatorio);
+    styles->setContentsMargins(0, 0, 0, 0);
+    styles->addWidget(estiloAnalitico, 1);
+    styles->addWidget(estiloSintetico, 1);
+    m_estilo = new QButtonGroup(this);
+    m_estilo->addButton(estiloAnalitico, 0);
+    m_estilo->addButton(estiloSintetico, 1);
+    estiloSintetico->setChecked(true);
+    // Arrow keys change the style as a click does.
+    connect(m_estilo, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            ui::guard([this] { cxRGEstiloRelatorioClick(); });
+    });
+
+    createBandGrid();
+    createFilters();
+}
+
+void TF_RReportingMateriaPrima::createFilters()
+{
+    QWidget* client = findChild<QWidget*>(QStringLiteral("clientArea"));
+
+    pnlForn = new QFrame(client);
+    pnlForn->setObjectName(QStringLiteral("pnlForn"));
+    pnlForn->setFrameShape(QFrame::NoFrame);
+    pnlForn->setGeometry(214, 58, 400, 26);
+    m_fornecedor = filterRow(pnlForn, 0, 2, Label1, fornecedor);
+
+    // Over the band grid, which it covers while shown.
+    cxGBanalitico = newGroup(client, QStringLiteral("cxGBanalitico"), gpPrazoPagamento->geometry());
+    m_especie = filterRow(cxGBanalitico, 10, 22, Label6, especie);
+    m_municipio = filterRow(cxGBanalitico, 10, 52, Label4, municipio);
+    Label5 = newLabel(cxGBanalitico, QStringLiteral("Label5"), QRect(10, 86, 58, 13));
+    DBLookupComboBox2 = new ui::LookupComboBox(cxGBanalitico);
+    DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+    DBLookupComboBox2->setGeometry(70, 82, 90, 21);
+    DBLookupComboBox2->setListSource(Q_UF, QStringLiteral("UF"), QStringLiteral("UF"));
+
+    grpMateriaPrima = newGroup(client, QStringLiteral("grpMateriaPrima"), QRect(8, 276, 598, 56));
+    m_produto = filterRow(grpMateriaPrima, 10, 22, Label3, produto);
+
+    NumEdit4 = m_fornecedor->edit;
+    b_fornecedor = m_fornecedor->button;
+    lbFornecedor = m_fornecedor->name;
+    NumEdit3 = m_especie->edit;
+    SpeedButton2 = m_especie->button;
+    lbEspecie = m_especie->name;
+    NumEdit2 = m_municipio->edit;
+    SpeedButton1 = m_municipio->button;
+    lbMunicipio = m_municipio->name;
+    NumEditprod = m_produto->edit;
+    btnProd = m_produto->button;
+    LabelProd = m_produto->name;
+
+    using Exit = void (TF_RReportingMateriaPrima::*)();
+    using KeyDown = void (TF_RReportingMateriaPrima::*)(int&);
+    const struct {
+        reports::CodeFilter* filter;
+        Exit exit;
+        KeyDown keyDown;
+        Exit click;
+    } handlers[] = {
+        { m_fornecedor.get(), &TF_RReportingMateriaPrima::NumEdit4Exit, &TF_RReportingMateriaPrima::NumEdit4KeyDown,
+            &TF_RReportingMateriaPrima::b_fornecedorClick },
+        { m_especie.get(), &TF_RReportingMateriaPrima::NumEdit3Exit, &TF_RReportingMateriaPrima::NumEdit3KeyDown,
+            &TF_RReportingMateriaPrima::SpeedButton2Click },
+        { m_municipio.get(), &TF_RReportingMateriaPrima::NumEdit2Exit, &TF_RReportingMateriaPrima::NumEdit2KeyDown,
+            &TF_RReportingMateriaPrima::SpeedButton1Click },
+        { m_produto.get(), &TF_RReportingMateriaPrima::NumEditprodExit,
+            &TF_RReportingMateriaPrima::NumEditprodKeyDown, &TF_RReportingMateriaPrima::btnProdClick },
+    };
+    for (const auto& handler : handlers) {
+        connect(handler.filter->edit, &TNumEdit::OnExit, this, ui::guarded(this, handler.exit));
+        connect(handler.filter->edit, &TNumEdit::OnKeyDown, this,
+            [this, keyDown = handler.keyDown](TNumEdit*, int& key, Qt::KeyboardModifiers) {
+                ui::guard([&] { (this->*keyDown)(key); });
+            },
+            Qt::DirectConnection);
+        connect(handler.filter->button, &QToolButton::clicked, this,
+            [this, click = handler.click] { ui::guard([&] { (this->*click)(); }); });
+    }
+}
+
+void TF_RReportingMateriaPrima::createBandGrid()
+{
+    QWidget* client = findChild<QWidget*>(QStringLiteral("clientArea"));
+    gpPrazoPagamento = newGroup(client, QStringLiteral("gpPrazoPagamento"), QRect(8, 90, 598, 180));
+    auto* layout = new QHBoxLayout(gpPrazoPagamento);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+
+    pnlGrid = new QFrame(gpPrazoPagamento);
+    pnlGrid->setObjectName(QStringLiteral("pnlGrid"));
+    auto* gridLayout = new QVBoxLayout(pnlGrid);
+    gridLayout->setContentsMargins(7, 7, 7, 7);
+    gridPrazoPagamento = new ui::EditableDataGrid(pnlGrid);
+    gridPrazoPagamento->setObjectName(QStringLiteral("gridPrazoPagamento"));
+    gridPrazoPagamento->setFont(font());
+    gridLayout->addWidget(gridPrazoPagamento);
+    layout->addWidget(pnlGrid, 1);
+
+    pnlButton = new QFrame(gpPrazoPagamento);
+    pnlButton->setObjectName(QStringLiteral("pnlButton"));
+    pnlButton->setFixedWidth(36);
+    auto* buttonLayout = new QVBoxLayout(pnlButton);
+    buttonLayout->setContentsMargins(4, 7, 4, 7);
+    btnAlterar = new QToolButton(pnlButton);
+    btnAlterar->setObjectName(QStringLiteral("btnAlterar"));
+    btnAlterar->setAutoRaise(true);
+    btnAlterar->setFixedSize(28, 28);
+    btnAlterar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    buttonLayout->addWidget(btnAlterar);
+    buttonLayout->addStretch();
+    layout->addWidget(pnlButton);
+
+    DS_PrazoPagamento = new db::DataSource(this);
+    DS_PrazoPagamento->setObjectName(QStringLiteral("DS_PrazoPagamento"));
+    DS_PrazoPagamento->setDataSet(&m_bands->Q_PrazoPagamento());
+    gridPrazoPagamento->setDataSource(DS_PrazoPagamento);
+    // The columns keep their widths when the bands are read again.
+    connect(DS_PrazoPagamento, &QAbstractItemModel::modelReset, this, [this] {
+        gridPrazoPagamento->setColumnHidden(3, true);
+        gridPrazoPagamento->setColumnWidth(0, 164);
+    });
+    connect(btnAlterar, &QToolButton::clicked, this, ui::guarded(this, &TF_RReportingMateriaPrima::btnAlterarClick));
+}
+
+void TF_RReportingMateriaPrima::orderTabs()
+{
+    const QList<QWidget*> order { DBLookupComboEmpresa, cxDataInicial, cxDataFinal, estiloAnalitico, estiloSintetico,
+        NumEdit4, NumEdit3, NumEdit2, DBLookupComboBox2, NumEditprod, B_Visualiza, B_Imprime, B_Sair,
+        gridPrazoPagamento };
+    for (qsizetype index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order[index - 1], order[index]);
+}
+
+int TF_RReportingMateriaPrima::estiloRelatorio() const
+{
+    return m_estilo->checkedId();
+}
+
+void TF_RReportingMateriaPrima::setEstiloRelatorio(int index)
+{
+    if (QAbstractButton* button = m_estilo->button(index))
+        button->setChecked(true);
+}
+
+void TF_RReportingMateriaPrima::FormShow()
+{
+    TF_Print_Form5::FormShow();
+    DBLookupComboEmpresa->setFocus(Qt::OtherFocusReason);
+    const QDate today = QDate::currentDate();
+    cxDataInicial->setDate(today);
+    cxDataFinal->setDate(today);
+    m_bands->open();
+    Q_Empresa->Close();
+    Q_Empresa->Open();
+    Q_UF->Close();
+    Q_UF->Open();
+    Q_UF->First();
+    DBLookupComboBox2->setKeyValue(Q_UF->FieldByName(u"UF").AsVariant());
+    DBLookupComboEmpresa->setKeyValue(GetEmpresaPadrao());
+    grpMateriaPrima->setVisible(false);
+    cxGBanalitico->setVisible(false);
+    pnlForn->setVisible(false);
+}
+
+void TF_RReportingMateriaPrima::FormClose()
+{
+    m_bands->close();
+}
+
+void TF_RReportingMateriaPrima::closeEvent(QCloseEvent* event)
+{
+    ui::guard([this] { FormClose(); });
+    TF_Print_Form5::closeEvent(event);
+}
+
+void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick()
+{
+    // Hidden filters keep their values; only the analytic run reads them.
+    const bool analitico = estiloRelatorio() == 0;
+    for (QWidget* area : { static_cast<QWidget*>(cxGBanalitico), static_cast<QWidget*>(grpMateriaPrima),
+             static_cast<QWidget*>(pnlForn) })
+        area->setVisible(analitico);
+}
+
+void TF_RReportingMateriaPrima::filterExit(const reports::CodeFilter& filter)
+{
+    const long double code = filter.edit->Value();
+    if (code == 0) {
+        filter.name->setText(tr(filter.source->captionForAll));
+        return;
+    }
+    const QVariant name
+        = GetValorCampo(QString::fromLatin1(filter.source->table), QString::fromLatin1(filter.source->nameColumn),
+            QString::fromLatin1(filter.source->keyColumn), QString(), double(code));
+    filter.name->setText(name.isNull() ? QString() : name.toString());
+}
+
+void TF_RReportingMateriaPrima::filterKeyDown(const reports::CodeFilter& filter, int& key)
+{
+    if (key == Qt::Key_F3)
+        filter.button->click();
+}
+
+void TF_RReportingMateriaPrima::filterLookup(const reports::CodeFilter& filter)
+{
+    std::unique_ptr<TF_PesquisaGlobal5> own;
+    TF_PesquisaGlobal5* dialog = F_PesquisaGlobal5;
+    if (!dialog) {
+        own = std::make_unique<TF_PesquisaGlobal5>();
+        dialog = own.get();
+    }
+    const QVariant chosen = dialog->Open(QString::fromUtf8(filter.source->rows), 1, 2, 1, pgWordSearch);
+    if (chosen.isNull())
+        return;
+    const QString text = chosen.toString();
+    const std::optional<double> code = db::stringToFloat(text);
+    if (!code)
+        throw db::Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    filter.edit->SetValue(*code);
+    filterExit(filter);
+}
+
+void TF_RReportingMateriaPrima::NumEdit4Exit() { filterExit(*m_fornecedor); }
+void TF_RReportingMateriaPrima::NumEdit3Exit() { filterExit(*m_especie); }
+void TF_RReportingMateriaPrima::NumEdit2Exit() { filterExit(*m_municipio); }
+void TF_RReportingMateriaPrima::NumEditprodExit() { filterExit(*m_produto); }
+void TF_RReportingMateriaPrima::NumEdit4KeyDown(int& key) { filterKeyDown(*m_fornecedor, key); }
+void TF_RReportingMateriaPrima::NumEdit3KeyDown(int& key) { filterKeyDown(*m_especie, key); }
+void TF_RReportingMateriaPrima::NumEdit2KeyDown(int& key) { filterKeyDown(*m_municipio, key); }
+void TF_RReportingMateriaPrima::NumEditprodKeyDown(int& key) { filterKeyDown(*m_produto, key); }
+void TF_RReportingMateriaPrima::b_fornecedorClick() { filterLookup(*m_fornecedor); }
+void TF_RReportingMateriaPrima::SpeedButton2Click() { filterLookup(*m_especie); }
+void TF_RReportingMateriaPrima::SpeedButton1Click() { filterLookup(*m_municipio); }
+void TF_RReportingMateriaPrima::btnProdClick() { filterLookup(*m_produto); }
+
+void TF_RReportingMateriaPrima::btnAlterarClick()
+{
+    if (!btnAlterar->isEnabled())
+        return;
+    const QString question
+        = tr("Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?");
+    if (ui::MessageBox::question(this, windowTitle(), question) != QMessageBox::Yes)
+        return;
+    m_bands->GravarParametrosPrazo();
+}
+
+double TF_RReportingMateriaPrima::codigoEmpresa() const
+{
+    return DBLookupComboEmpresa->KeyValue().toDouble();
+}
+
+bool TF_RReportingMateriaPrima::periodIsValid()
+{
+    const QString problem = reports::periodProblem(cxDataInicial->date(), cxDataFinal->date());
+    if (problem.isEmpty())
+        return true;
+    ui::MessageBox::error(this, windowTitle(), problem);
+    cxDataInicial->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void TF_RReportingMateriaPrima::B_VisualizaClick(QObject* sender)
+{
+    TF_Print_Form5::B_VisualizaClick(sender);
+    if (!periodIsValid())
+        return;
+    if (estiloRelatorio() == 0)
+        runAnalytic(sender);
+    else
+        runSynthetic(sender);
+}
+
+void TF_RReportingMateriaPrima::runAnalytic(QObject* sender)
+{
+    const QVariant uf = DBLookupComboBox2->KeyValue();
+    reports::AnalyticFilter filter;
+    filter.codigoEmpresa = codigoEmpresa();
+    filter.dataInicial = cxDataInicial->date();
+    filter.dataFinal = cxDataFinal->date();
+    filter.codigoFornecedor = double(NumEdit4->Value());
+    filter.idEspecieGado = double(NumEdit3->Value());
+    filter.codigoProduto = double(NumEditprod->Value());
+    filter.cidade = double(NumEdit2->Value());
+    filter.uf = uf.isNull() || uf.toString() == u"<Todos>" ? QStringLiteral("E") : uf.toString();
+    m_analytic->open(filter);
+
+    reports::AnalyticReport& layout = *m_analytic;
+    layout.ppEmpresa->setText(DBLookupComboEmpresa->Text());
+    layout.ppPeriodo->setText(cxDataInicial->text() + QStringLiteral(" a ") + cxDataFinal->text());
+    layout.ppFornecedor->setText(lbFornecedor->text());
+    layout.ppEspecie->setText(lbEspecie->text());
+    layout.ppMunicipio->setText(lbMunicipio->text());
+    layout.ppUF->setText(DBLookupComboBox2->Text());
+    const long double produto = NumEditprod->Value();
+    layout.ppProdutos->setText(produto > 0
+            ? db::floatToString(double(produto)) + QStringLiteral(" - ") + LabelProd->text()
+            : LabelProd->text());
+    output(sender, layout.RB_Analitico());
+}
+
+void TF_RReportingMateriaPrima::runSynthetic(QObject* sender)
+{
+    m_synthetic->open({ codigoEmpresa(), cxDataInicial->date(), cxDataFinal->date() });
+    if (m_synthetic->isEmpty()) {
+        ui::MessageBox::warning(this, windowTitle(), reports::noDataInPeriod());
+        return;
+    }
+    m_synthetic->MontarResumoPorPrazo(Q_PrazoPagamento());
+    output(sender, m_syntheticReport->RB_Relatorio());
+}
+
+void TF_RReportingMateriaPrima::output(QObject* sender, report::Report& report)
+{
+    if (sender != B_Imprime) {
+        Preview(sender, report);
+        return;
+    }
+    // The print dialog offers printing to a file.
+    report.printSettings() = { report::DeviceType::Printer, QString(), true };
+    QString error;
+    if (!report::print(report, this, &error) && !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+}
+
 void TF_RReportingMateriaPrima::changeEvent(QEvent* event)
 {
+    // After the frame's, whose caption this window's replaces.
+    TF_Print_Form5::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         retranslateUi();
-    QDialog::changeEvent(event);
 }
 
 void TF_RReportingMateriaPrima::retranslateUi()
 {
     setWindowTitle(tr("Reporting Matéria-Prima"));
+    lblEmpresa->setText(tr("Empresa"));
+    lblPeriodo->setText(tr("Período"));
+    Label2->setText(tr("Modo"));
+    estiloAnalitico->setText(tr("Analítico"));
+    estiloSintetico->setText(tr("Sintético"));
+    Label1->setText(tr("Fornecedor"));
+    cxGBanalitico->setTitle(tr("Abate"));
+    Label6->setText(tr("Espécie"));
+    Label4->setText(tr("Município"));
+    Label5->setText(tr("UF"));
+    grpMateriaPrima->setTitle(tr("Matéria Prima"));
+    Label3->setText(tr("Produto"));
+    gpPrazoPagamento->setTitle(tr("Prazo Pagamento"));
+    btnAlterar->setToolTip(tr("Atualizar parametros prazo pagamento"));
+    for (const reports::CodeFilter* filter : { m_fornecedor.get(), m_especie.get(), m_municipio.get(), m_produto.get() }) {
+        filter->button->setToolTip(tr("Pesquisa Pecuaristas"));
+        // A label showing the caption for all follows the language; a name stays.
+        if (filter->edit->Value() == 0)
+            filter->name->setText(tr(filter->source->captionForAll));
+    }
+    m_bands->setColumnTitles(tr("Descrição"), tr("Valor Inicial"), tr("Valor Final"));
+    if (const int columns = DS_PrazoPagamento->columnCount(); columns > 0)
+        emit DS_PrazoPagamento->headerDataChanged(Qt::Horizontal, 0, columns - 1);
 }

@@ -63,6 +63,7 @@ INSERT INTO "KELVO_PEC.CLASSIFICACAO_PESAGEM" VALUES (3, 'NOVILHA', 3);
     static double day(QDate date, QTime time = QTime(0, 0)) { return erpdb::toDayNumber(date, time); }
 
     void exec(const QString& sql) const { m_database.exec(sql); }
+    const ErpDatabase& database() const { return m_database; }
 
     // A purchase order of COMPANY slaughtered on SLAUGHTER, priced on dead weight or on live
     // weight.

@@ -1,0 +1,554 @@
+// The report window as a person uses it: opened by the module's entry point on a small ERP
+// database, filters typed and looked up, the band grid edited, and runs to the preview or the
+// printer.
+
+#include "controls/NumEdit.h"
+#include "data/siLangDispatcher.h"
+#include "db/query.h"
+#include "lookup/C_PesquisaGlobal5.h"
+#include "module/ExibirJanela.h"
+#include "output/U_Preview.h"
+#include "report/elements.h"
+#include "reports/materia_prima/U_RReportingMateriaPrima.h"
+#include "reports/materia_prima/analytic_report.h"
+#include "reports/materia_prima/payment_term_bands.h"
+#include "reports/materia_prima/synthetic_data.h"
+#include "ui/application_errors.h"
+#include "ui/date_edit.h"
+#include "ui/editable_data_grid.h"
+#include "ui/lookup_combo_box.h"
+#include "ui/message_box.h"
+#include "ui/modal_seam.h"
+
+#include "pdf_text.h"
+#include "synthetic_fixture.h"
+#include "test_locale.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testsupport::SyntheticFixture;
+
+namespace {
+
+const QDate today = QDate::currentDate();
+
+QStringList itemsOf(const QComboBox& combo)
+{
+    QStringList items;
+    for (int index = 0; index < combo.count(); ++index)
+        items << combo.itemText(index);
+    return items;
+}
+
+// Types DATE (or blanks the field when invalid) into a date edit, as a person would.
+void typeDate(ui::DateEdit& edit, QDate date)
+{
+    QLineEdit* text = edit.lineEdit();
+    text->setFocus(Qt::MouseFocusReason);
+    text->selectAll();
+    QTest::keyClick(text, Qt::Key_Delete);
+    if (date.isValid())
+        QTest::keyClicks(text, date.toString(u"ddMMyyyy"_s));
+}
+
+// In GRID, on the last of the five bands: Down adds a row, whose cells get the CELLS typed, each
+// left with Tab.
+void typeNewBand(ui::EditableDataGrid& grid, const QStringList& cells)
+{
+    grid.setFocus(Qt::MouseFocusReason);
+    grid.setCurrentIndex(grid.model()->index(4, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(grid.model()->rowCount(), 6);
+    // The cell's editor is open at once.
+    for (const QString& cell : cells) {
+        QTest::keyClicks(QApplication::focusWidget(), cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+}
+
+// Types CODE into a code field and leaves it with Tab.
+void typeCode(TNumEdit& edit, const QString& code)
+{
+    edit.setFocus(Qt::MouseFocusReason);
+    edit.selectAll();
+    QTest::keyClicks(&edit, code);
+    QTest::keyClick(&edit, Qt::Key_Tab);
+}
+
+} // namespace
+
+class TestReportWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testsupport::pinBrazilianLocale(); }
+
+    void init()
+    {
+        m_fixture = std::make_unique<SyntheticFixture>();
+        m_fixture->exec(uR"(
+INSERT INTO "KELVO_MAT.ESTADO" VALUES ('SP', 'SÃO PAULO');
+INSERT INTO "KELVO_MAT.ESTADO" VALUES ('GO', 'GOIÁS');
+INSERT INTO "KELVO_FIN.CIDADE" (CODIGO, ID_CIDADE, DESCRICAO, UF) VALUES (5, 5, 'GOIÂNIA', 'GO');
+INSERT INTO "KELVO_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL) VALUES (7, 'PECUÁRIA BOA VISTA');
+INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
+)"_s);
+        m_messages.clear();
+        m_errors.clear();
+        m_dialogs.clear();
+        m_answer = QMessageBox::Ok;
+        m_nested = {};
+        ui::MessageBox::setScript([this](const ui::MessageBoxCall& call) {
+            m_messages << call;
+            return call.buttons.testFlag(m_answer) ? m_answer : QMessageBox::Ok;
+        });
+        ui::ApplicationErrors::setHandler(
+            [this](const std::exception& error) { m_errors << QString::fromUtf8(error.what()); });
+        module::setClocks(module::Clocks { [] { return 46000.5; }, [] { return 46000.5; } });
+        m_lookup = std::make_unique<TF_PesquisaGlobal5>();
+        F_PesquisaGlobal5 = m_lookup.get();
+    }
+
+    void cleanup()
+    {
+        ui::ModalSeam::setHandler({});
+        ui::MessageBox::setScript({});
+        ui::ApplicationErrors::setHandler({});
+        module::setClocks(std::nullopt);
+        m_lookup.reset();
+        m_fixture.reset();
+    }
+
+    void shouldOpenOnTodayWithTheSyntheticStyleAndTheDefaultBands()
+    {
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            QCOMPARE(window.windowTitle(), u"Reporting Matéria-Prima"_s);
+            QCOMPARE(window.cxDataInicial->date(), today);
+            QCOMPARE(window.cxDataFinal->date(), today);
+            QCOMPARE(window.cxDataInicial->text(), today.toString(u"dd/MM/yyyy"_s));
+            QVERIFY(window.estiloSintetico->isChecked());
+            QCOMPARE(window.estiloRelatorio(), 1);
+            QVERIFY(!window.pnlForn->isVisible());
+            QVERIFY(!window.cxGBanalitico->isVisible());
+            QVERIFY(!window.grpMateriaPrima->isVisible());
+            QVERIFY(window.gpPrazoPagamento->isVisible());
+            QCOMPARE(QApplication::focusWidget(), window.DBLookupComboEmpresa);
+
+            QCOMPARE(itemsOf(*window.DBLookupComboEmpresa),
+                (QStringList { u"< Todas >"_s, u"(01) - FRIGORIFICO UM"_s, u"(02) - FRIGORIFICO DOIS"_s }));
+            QCOMPARE(window.DBLookupComboEmpresa->KeyValue().toDouble(), 1.0);
+            QCOMPARE(itemsOf(*window.DBLookupComboBox2), (QStringList { u"<Todos>"_s, u"GO"_s, u"SP"_s }));
+            QCOMPARE(window.DBLookupComboBox2->Text(), u"<Todos>"_s);
+            for (const QLabel* label : { window.lbFornecedor, window.lbMunicipio, window.LabelProd })
+                QCOMPARE(label->text(), u"<Todos>"_s);
+            QCOMPARE(window.lbEspecie->text(), u"<Todas>"_s);
+
+            QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 5);
+            QCOMPARE(window.gridPrazoPagamento->model()->rowCount(), 5);
+            QCOMPARE(window.gridPrazoPagamento->model()->headerData(0, Qt::Horizontal).toString(), u"Descrição"_s);
+            QCOMPARE(window.gridPrazoPagamento->model()->index(4, 0).data().toString(), u"Acima de 28 Dias"_s);
+            QVERIFY(window.gridPrazoPagamento->isColumnHidden(3));
+        });
+        QCOMPARE(storedBandCount(), 5);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldCheckThePeriodBeforeRunning_data()
+    {
+        QTest::addColumn<QDate>("initial");
+        QTest::addColumn<QDate>("final");
+        QTest::addColumn<QString>("message");
+        const QDate day(2026, 6, 10);
+        QTest::newRow("equal dates") << day << day << QString();
+        QTest::newRow("final date one day early") << day << day.addDays(-1)
+                                                  << u"Data Inicial não pode ser maior que a Data Final!"_s;
+        QTest::newRow("initial date cleared") << QDate() << day << u"Data Inicial ou Data Final Inválida!"_s;
+        QTest::newRow("final date cleared") << day << QDate() << u"Data Inicial ou Data Final Inválida!"_s;
+    }
+
+    void shouldCheckThePeriodBeforeRunning()
+    {
+        QFETCH(QDate, initial);
+        QFETCH(QDate, final);
+        QFETCH(QString, message);
+        m_fixture->receipt(1, 1, SyntheticFixture::day(QDate(2026, 6, 10)), "R", 7, 1, 100, 2);
+
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            typeDate(*window.cxDataInicial, initial);
+            typeDate(*window.cxDataFinal, final);
+            if (!initial.isValid())
+                QCOMPARE(window.cxDataInicial->text(), ui::DateEdit::emptyText());
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+
+            if (message.isEmpty()) {
+                QVERIFY(m_messages.isEmpty());
+                QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
+                return;
+            }
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages.first().text, message);
+            QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+            QCOMPARE(m_messages.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QVERIFY(m_dialogs.isEmpty());
+            QVERIFY(window.cxDataInicial->isAncestorOf(QApplication::focusWidget()));
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldWarnOfAnEmptyPeriodAndRunWithPurchasesAlone()
+    {
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages.first().text, u"Não Existem Dados para o Período Informado!"_s);
+            QCOMPARE(m_messages.first().icon, QMessageBox::Warning);
+            QVERIFY(m_dialogs.isEmpty());
+
+            m_fixture->receipt(1, 1, SyntheticFixture::day(today), "R", 7, 1, 100, 2);
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
+        });
+    }
+
+    void shouldLookUpTheSpeciesWithF3()
+    {
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            QTest::mouseClick(window.estiloAnalitico, Qt::LeftButton);
+            QVERIFY(window.cxGBanalitico->isVisible());
+            typeCode(*window.NumEdit3, u"2"_s);
+            QCOMPARE(window.lbEspecie->text(), u"VACA GORDA"_s);
+
+            // Cancelled: code and label stay.
+            QStringList offered;
+            m_nested = [&](QDialog& dialog) {
+                offered = firstColumnTexts(dialog);
+                return int(QDialog::Rejected);
+            };
+            window.NumEdit3->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(window.NumEdit3, Qt::Key_F3);
+            QCOMPARE(offered, (QStringList { u"<Todas>"_s, u"BOI GORDO"_s, u"NOVILHA"_s, u"VACA GORDA"_s }));
+            QCOMPARE(double(window.NumEdit3->Value()), 2.0);
+            QCOMPARE(window.lbEspecie->text(), u"VACA GORDA"_s);
+
+            // "<Todas>", the first row, chosen with Enter.
+            m_nested = [](QDialog& dialog) {
+                dialog.show();
+                auto& lookup = static_cast<TF_PesquisaGlobal5&>(dialog);
+                QTest::keyClick(lookup.DBGrid1, Qt::Key_Return);
+                return dialog.result();
+            };
+            window.NumEdit3->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(window.NumEdit3, Qt::Key_F3);
+            QCOMPARE(double(window.NumEdit3->Value()), 0.0);
+            QCOMPARE(window.lbEspecie->text(), u"<Todas>"_s);
+            QCOMPARE(m_dialogs, (QStringList { u"TF_PesquisaGlobal5"_s, u"TF_PesquisaGlobal5"_s }));
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldNameTheTypedCodeOrEmptyTheLabelForAnUnknownOne_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a supplier") << u"7"_s << u"PECUÁRIA BOA VISTA"_s;
+        QTest::newRow("no supplier has the code") << u"999"_s << QString();
+        QTest::newRow("0 for all") << u"0"_s << u"<Todos>"_s;
+    }
+
+    void shouldNameTheTypedCodeOrEmptyTheLabelForAnUnknownOne()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            window.setEstiloRelatorio(0);
+            typeCode(*window.NumEdit4, u"7"_s);
+            typeCode(*window.NumEdit4, code);
+            QCOMPARE(window.lbFornecedor->text(), name);
+            QCOMPARE(window.NumEdit4->text(), code);
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldKeepTheAnalyticFiltersAcrossStylesAndBindThem_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("bound");
+        QTest::newRow("<Todos> binds E") << u"<Todos>"_s << u"E"_s;
+        QTest::newRow("a chosen state binds its code") << u"SP"_s << u"SP"_s;
+    }
+
+    void shouldKeepTheAnalyticFiltersAcrossStylesAndBindThem()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, bound);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            window.setEstiloRelatorio(0);
+            typeCode(*window.NumEdit4, u"7"_s);
+            typeCode(*window.NumEdit2, u"5"_s);
+            typeCode(*window.NumEditprod, u"123"_s);
+            window.DBLookupComboBox2->setFocus(Qt::MouseFocusReason);
+            window.DBLookupComboBox2->setCurrentIndex(window.DBLookupComboBox2->findText(state));
+            QCOMPARE(window.LabelProd->text(), u"SAL MINERAL"_s);
+
+            QTest::mouseClick(window.estiloSintetico, Qt::LeftButton);
+            QVERIFY(!window.pnlForn->isVisible());
+            QTest::mouseClick(window.estiloAnalitico, Qt::LeftButton);
+            QVERIFY(window.pnlForn->isVisible());
+            QCOMPARE(window.lbFornecedor->text(), u"PECUÁRIA BOA VISTA"_s);
+            QCOMPARE(window.lbMunicipio->text(), u"GOIÂNIA"_s);
+
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+            QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
+            const reports::AnalyticFilter& filter = window.Analytic().filter();
+            QCOMPARE(filter.uf, bound);
+            QCOMPARE(filter.codigoFornecedor, 7.0);
+            QCOMPARE(filter.cidade, 5.0);
+            QCOMPARE(filter.codigoProduto, 123.0);
+            QCOMPARE(filter.codigoEmpresa, 1.0);
+            QCOMPARE(filter.dataInicial, today);
+            reports::AnalyticReport& layout = window.Analytic();
+            QCOMPARE(layout.ppProdutos->text(), u"123 - SAL MINERAL"_s);
+            QCOMPARE(layout.ppPeriodo->text(),
+                u"%1 a %1"_s.arg(today.toString(u"dd/MM/yyyy"_s)));
+            QCOMPARE(layout.ppEmpresa->text(), u"(01) - FRIGORIFICO UM"_s);
+            QCOMPARE(layout.ppUF->text(), state);
+            QCOMPARE(layout.ppEspecie->text(), u"<Todas>"_s);
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldPrintOnThePrinterOrPreviewByTheButton()
+    {
+        m_fixture->slaughter(1, 1, SyntheticFixture::boi, 1000, SyntheticFixture::day(today),
+            SyntheticFixture::day(today));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(u"impresso.pdf"_s);
+        bool printingToFileOffered = false;
+        m_nested = [&](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            if (!print) // the progress runs, the preview does not
+                return qobject_cast<QProgressDialog*>(&dialog) ? dialog.exec() : int(QDialog::Rejected);
+            printingToFileOffered = print->testOption(QAbstractPrintDialog::PrintToFile);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        };
+
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            QTest::mouseClick(window.B_Imprime, Qt::LeftButton);
+            QVERIFY(!m_dialogs.contains(u"TF_Preview"_s));
+            QVERIFY(m_dialogs.contains(u"QPrintDialog"_s));
+
+            m_dialogs.clear();
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+            QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+        QVERIFY(printingToFileOffered);
+        const QString printed = testsupport::readPdfText(file).pageText(0);
+        QVERIFY2(printed.contains(u"Reporting Matéria-Prima"_s), qPrintable(printed));
+        QVERIFY2(printed.contains(u"Resumo por Prazo de Pagamento"_s), qPrintable(printed));
+    }
+
+    void shouldUseUnstoredBandsInTheNextRunAndDropThemOnClose()
+    {
+        // A purchase paid in 10,002 days, beyond every default band.
+        m_fixture->paymentForm(90, 10002);
+        m_fixture->receipt(1, 1, SyntheticFixture::day(today), "R", 7, 1, 100, 2, 90);
+
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            ui::EditableDataGrid& grid = *window.gridPrazoPagamento;
+            typeNewBand(grid, { u"Longo"_s, u"10000"_s, u"20000"_s });
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+
+            QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
+            QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 6);
+            db::Query& summary = window.Synthetic().Q_ResumoPorPrazoPagamento();
+            summary.Last();
+            QCOMPARE(summary.FieldByName(u"DESCRICAO").AsString(), u"Longo"_s);
+            QCOMPARE(summary.FieldByName(u"VALOR_COMPRA").AsFloat(), 200.0);
+        });
+        QCOMPARE(storedBandCount(), 5);
+
+        withWindow([&](TF_RReportingMateriaPrima& window) { QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 5); });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldDropAnUntouchedNewRowAndDeleteAfterTheConfirmation_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::newRow("OK deletes") << QMessageBox::Ok << 4;
+        QTest::newRow("Cancel keeps") << QMessageBox::Cancel << 5;
+    }
+
+    void shouldDropAnUntouchedNewRowAndDeleteAfterTheConfirmation()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, rowsLeft);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            ui::EditableDataGrid& grid = *window.gridPrazoPagamento;
+            typeNewBand(grid, {});
+            // Back up without typing: the new row goes.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QCOMPARE(grid.model()->rowCount(), 5);
+
+            m_answer = answer;
+            grid.setCurrentIndex(grid.model()->index(1, 0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages.first().text, u"Delete record?"_s);
+            QCOMPARE(m_messages.first().icon, QMessageBox::Question);
+            QCOMPARE(grid.model()->rowCount(), rowsLeft);
+            QCOMPARE(window.Bands().ListaValores()->size(), std::size_t(rowsLeft));
+        });
+        QCOMPARE(storedBandCount(), 5);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldRefuseAnOverlappingBandTypedInTheGrid()
+    {
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            ui::EditableDataGrid& grid = *window.gridPrazoPagamento;
+            typeNewBand(grid, { u"Sobreposta"_s, u"20"_s, u"60"_s });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages.first().text, u"Operação não Permitida! Faixa Cadastrada."_s);
+            QCOMPARE(m_messages.first().icon, QMessageBox::Warning);
+            // The row stays, in editing, with what was typed.
+            QCOMPARE(window.Q_PrazoPagamento().State(), db::DataSetState::Insert);
+            QTRY_COMPARE(grid.currentIndex().row(), 5);
+            QCOMPARE(grid.model()->index(5, 1).data().toString(), u"20"_s);
+        });
+    }
+
+    void shouldStoreTheBandsOnlyWhenTheUserSaysYes_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("Yes") << QMessageBox::Yes << 4;
+        QTest::newRow("No") << QMessageBox::No << 5;
+    }
+
+    void shouldStoreTheBandsOnlyWhenTheUserSaysYes()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(int, stored);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            window.Q_PrazoPagamento().Last();
+            window.Q_PrazoPagamento().Delete();
+            m_answer = answer;
+            QTest::mouseClick(window.btnAlterar, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), 1);
+            QCOMPARE(m_messages.first().text,
+                u"Deseja atualizar os parâmetros de prazo pagamento  para o relatório reporting faturamento ?"_s);
+            QCOMPARE(m_messages.first().icon, QMessageBox::Question);
+            QCOMPARE(m_messages.first().buttons, QMessageBox::Yes | QMessageBox::No);
+        });
+        QCOMPARE(storedBandCount(), stored);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldFollowTheModulesLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("bands");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("Portuguese") << 1 << u"Reporting Matéria-Prima"_s << u"Período"_s << u"Prazo Pagamento"_s
+                                    << u"<Todas>"_s;
+        QTest::newRow("Spanish") << 2 << u"Informe de Materia Prima"_s << u"Período"_s << u"Plazo de Pago"_s
+                                 << u"<Todas>"_s;
+        QTest::newRow("English") << 3 << u"Raw-Material Reporting"_s << u"Period"_s << u"Payment Term"_s
+                                 << u"<All>"_s;
+    }
+
+    void shouldFollowTheModulesLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, period);
+        QFETCH(QString, bands);
+        QFETCH(QString, all);
+        data::TsiLangDispatcher dispatcher;
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            dispatcher.setActiveLanguage(language == 1 ? 3 : 1);
+            dispatcher.setActiveLanguage(language);
+            QTRY_COMPARE(window.windowTitle(), title);
+            QCOMPARE(window.lblPeriodo->text(), period);
+            QCOMPARE(window.gpPrazoPagamento->title(), bands);
+            QCOMPARE(window.lbEspecie->text(), all);
+        });
+    }
+
+private:
+    // Opens the window as the module's entry point does, modally, and runs DRIVE while it is shown;
+    // the window is closed afterwards. Dialogs opened meanwhile are listed in m_dialogs and run
+    // by m_nested (not shown at all when there is none).
+    void withWindow(const std::function<void(TF_RReportingMateriaPrima&)>& drive)
+    {
+        ui::ModalSeam::setHandler([&](QDialog& dialog) {
+            auto* window = qobject_cast<TF_RReportingMateriaPrima*>(&dialog);
+            if (!window) {
+                m_dialogs << QString::fromLatin1(dialog.metaObject()->className());
+                return m_nested ? m_nested(dialog) : int(QDialog::Rejected);
+            }
+            window->show();
+            if (QTest::qWaitForWindowActive(window))
+                drive(*window);
+            else
+                m_errors << u"the window did not become active"_s;
+            window->close();
+            return int(QDialog::Rejected);
+        });
+        module::Ex_F_RReportingMateriaPrima(true);
+        QVERIFY(F_RReportingMateriaPrima.isNull());
+    }
+
+    static QStringList firstColumnTexts(QDialog& dialog)
+    {
+        auto& lookup = static_cast<TF_PesquisaGlobal5&>(dialog);
+        QStringList texts;
+        const QAbstractItemModel* model = lookup.DBGrid1->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << model->index(row, 1).data().toString();
+        return texts;
+    }
+
+    int storedBandCount() const
+    {
+        db::Query count;
+        count.setDatabaseName(u"Data_Base"_s);
+        count.setSQL({ u"SELECT COUNT(*) AS N FROM KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA"_s });
+        count.Open();
+        return count.FieldByName(u"N").AsInteger();
+    }
+
+    std::unique_ptr<SyntheticFixture> m_fixture;
+    std::unique_ptr<TF_PesquisaGlobal5> m_lookup;
+    QList<ui::MessageBoxCall> m_messages;
+    QStringList m_errors;
+    QStringList m_dialogs;
+    QMessageBox::StandardButton m_answer = QMessageBox::Ok;
+    std::function<int(QDialog&)> m_nested;
+};
+
+QTEST_MAIN(TestReportWindow)
+#include "tst_report_window.moc"
