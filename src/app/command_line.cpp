@@ -18,7 +18,8 @@ struct CommandUsage {
 
 constexpr CommandUsage commandUsages[] = {
     { "",
-        "materia-prima [--language 1|2|3] [--non-modal]   open the report window\n"
+        "materia-prima [--language 1|2|3] [--non-modal] [--screenshot FILE.png]\n"
+        "                                                 open the report window\n"
         "materia-prima --help | --version\n" },
     { "demo-db", "materia-prima demo-db FILE [--scale N] [--seed S]\n" },
     { "sql", "materia-prima sql --db FILE [--user NAME]\n" },

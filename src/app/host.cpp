@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/demo_database.h"
 #include "app/option_reader.h"
+#include "app/window_screenshot.h"
 #include "db/deployment_settings.h"
 #include "erpdb/connection.h"
 #include "erpdb/server_error.h"
@@ -13,6 +14,8 @@
 #include <QTextStream>
 
 #include <dlfcn.h>
+
+#include <memory>
 
 namespace app {
 
@@ -91,9 +94,10 @@ int runHost(const QStringList& arguments, Console& console)
 {
     QStringList rest = arguments;
     const bool modal = !rest.removeAll(QStringLiteral("--non-modal"));
-    OptionReader options(rest, { QStringLiteral("--language") });
+    OptionReader options(rest, { QStringLiteral("--language"), QStringLiteral("--screenshot") });
     QString problem = options.problem();
     const auto language = options.value(QStringLiteral("--language"));
+    const auto screenshot = options.value(QStringLiteral("--screenshot"));
     if (problem.isEmpty() && language
         && !QStringList { QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") }.contains(*language))
         problem = QStringLiteral("--language must be 1, 2 or 3");
@@ -131,10 +135,21 @@ int runHost(const QStringList& arguments, Console& console)
         }
 
         dbSync(nullptr, connection->handle(), nullptr);
+        std::unique_ptr<WindowScreenshot> picture;
+        if (screenshot)
+            picture = std::make_unique<WindowScreenshot>(*screenshot);
         openWindow(nullptr, modal ? 1 : 0);
         if (!modal)
             QApplication::exec();
         libExit();
+        if (!picture)
+            return Success;
+        if (!picture->written()) {
+            console.err << QStringLiteral("materia-prima: cannot write the window's picture %1: %2\n")
+                               .arg(*screenshot, picture->error());
+            return Refused;
+        }
+        console.out << QStringLiteral("wrote the window's picture: %1\n").arg(*screenshot);
         return Success;
     } catch (const erpdb::ServerError& error) {
         console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());

@@ -70,6 +70,9 @@ int main(int argc, char* argv[])
         QCoreApplication application(argc, argv);
         return app::runSubCommand(arguments, console);
     }
+    // A picture of the window needs no display: the window is drawn off screen.
+    if (!hasDisplay() && arguments.contains(QStringLiteral("--screenshot")))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!hasDisplay()) {
         // The demo report is laid out with the system's fonts, drawn off screen.
         qputenv("QT_QPA_PLATFORM", "offscreen");

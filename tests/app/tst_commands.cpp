@@ -1,6 +1,7 @@
 #include "pdf_text.h"
 #include "xlsx_reader.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -163,7 +164,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("named");
         QTest::newRow("program --help") << QStringList { u"--help"_s }
-                                        << QStringList { u"--language"_s, u"--non-modal"_s, u"demo-db"_s,
+                                        << QStringList { u"--language"_s, u"--non-modal"_s, u"--screenshot"_s, u"demo-db"_s,
                                                u"sql"_s, u"report"_s, u"--version"_s };
         QTest::newRow("program -h") << QStringList { u"-h"_s } << QStringList { u"report"_s };
         QTest::newRow("demo-db") << QStringList { u"demo-db"_s, u"--help"_s }
@@ -209,6 +210,30 @@ private slots:
         const testsupport::PdfText text = testsupport::readPdfText(report);
         QVERIFY2(text.ok, qPrintable(text.error));
         QVERIFY(!text.find(QStringLiteral("Abate")).isEmpty());
+    }
+
+    void shouldWriteAPictureOfTheWindowAsItOpens()
+    {
+        QTemporaryDir user;
+        const QProcessEnvironment shared = m_environment;
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), user.filePath(QStringLiteral("config")));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), user.filePath(QStringLiteral("data")));
+        const QString picture = user.filePath(QStringLiteral("janela.png"));
+        const Run result = run({ QStringLiteral("--screenshot"), picture });
+        m_environment = shared;
+
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.contains(picture), qPrintable(result.out + result.err));
+        const QImage image(picture);
+        QVERIFY(!image.isNull());
+        QVERIFY2(image.width() >= 614 && image.height() >= 401, qPrintable(u"%1x%2"_s.arg(image.width()).arg(image.height())));
+        // Controls, captions and the band grid: far more than a blank window's few colours.
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                colours.insert(image.pixel(x, y));
+        }
+        QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
     }
 
     void shouldWriteTheRunsDatasetsByTheFilesExtension()
