@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -363,6 +365,58 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         const QString printed = testsupport::readPdfText(file).pageText(0);
         QVERIFY2(printed.contains(u"Reporting Matéria-Prima"_s), qPrintable(printed));
         QVERIFY2(printed.contains(u"Resumo por Prazo de Pagamento"_s), qPrintable(printed));
+    }
+
+    void shouldPrintTheSamePagesAsTheReportCommand()
+    {
+        // Slaughter of both sexes, purchases, and a payment term in each of two bands.
+        const double day = SyntheticFixture::day(today);
+        m_fixture->slaughter(1, 1, SyntheticFixture::boi, 1000, day, day);
+        m_fixture->slaughter(2, 1, SyntheticFixture::vaca, 2500, day, day);
+        m_fixture->paymentForm(30, 30);
+        m_fixture->settlementPayment(1, 1, 30);
+        m_fixture->receipt(1, 1, day, "R", 7, 1, 100, 2, 30);
+        m_fixture->receipt(2, 1, day, "R", 8, 3, 50, 4);
+        QTemporaryDir folder;
+        const QString fromWindow = folder.filePath(u"janela.pdf"_s);
+        const QString fromCommand = folder.filePath(u"comando.pdf"_s);
+        m_nested = [&](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            if (!print)
+                return qobject_cast<QProgressDialog*>(&dialog) ? dialog.exec() : int(QDialog::Rejected);
+            print->printer()->setOutputFileName(fromWindow);
+            return int(QDialog::Accepted);
+        };
+        withWindow([&](TF_RReportingMateriaPrima& window) { QTest::mouseClick(window.B_Imprime, Qt::LeftButton); });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+
+        QProcess command;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"XDG_CONFIG_HOME"_s, folder.filePath(u"config"_s));
+        environment.insert(u"MATERIA_PRIMA_PASSWORD"_s, u"fixture-password"_s);
+        environment.insert(u"MATERIA_PRIMA_ROLE_PASSWORD"_s, u"ROLE2026"_s);
+        // The numbers in the separators of the window's locale.
+        environment.insert(u"LC_ALL"_s, u"pt_BR.UTF-8"_s);
+        command.setProcessEnvironment(environment);
+        const QString date = today.toString(u"dd/MM/yyyy"_s);
+        command.start(qEnvironmentVariable("MP_BINARY_DIR") + u"/bin/materia-prima"_s,
+            { u"report"_s, u"--db"_s, m_fixture->database().file(), u"--user"_s, u"TESTER"_s, u"--style"_s,
+                u"sintetico"_s, u"--from"_s, date, u"--to"_s, date, u"--empresa"_s, u"1"_s, u"--out"_s, fromCommand });
+        QVERIFY(command.waitForFinished(120000));
+        QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
+
+        const testsupport::PdfText window = testsupport::readPdfText(fromWindow);
+        const testsupport::PdfText printed = testsupport::readPdfText(fromCommand);
+        QVERIFY2(window.ok && printed.ok, qPrintable(window.error + printed.error));
+        QCOMPARE(window.pageCount(), printed.pageCount());
+        QVERIFY(window.pageCount() >= 1);
+        for (int page = 0; page < window.pageCount(); ++page) {
+            // The time of printing may have moved on by a minute between the two.
+            static const QRegularExpression time(u"\\b\\d\\d:\\d\\d\\b"_s);
+            const QString expected = printed.pageText(page).replace(time, u"hh:mm"_s);
+            QCOMPARE(window.pageText(page).replace(time, u"hh:mm"_s), expected);
+            QVERIFY(expected.contains(u"VACA"_s) && expected.contains(u"PRODUTO 8"_s));
+        }
     }
 
     void shouldUseUnstoredBandsInTheNextRunAndDropThemOnClose()
