@@ -9,6 +9,7 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "report/report_design.h"
 #include "report/report_print.h"
+#include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 #include "reports/materia_prima/payment_term_bands.h"
 #include "reports/materia_prima/run_checks.h"
@@ -146,6 +147,7 @@ TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* parent)
     , m_bands(std::make_unique<reports::PaymentTermBands>(this))
     , m_synthetic(std::make_unique<reports::SyntheticData>())
     , m_syntheticReport(std::make_unique<reports::SyntheticReport>(*m_synthetic))
+    , m_analyticData(std::make_unique<reports::AnalyticData>())
     , m_analytic(std::make_unique<reports::AnalyticReport>())
 {
     setObjectName(QStringLiteral("F_RReportingMateriaPrima"));
@@ -498,7 +500,7 @@ void TF_RReportingMateriaPrima::runAnalytic(QObject* sender)
     filter.codigoProduto = double(NumEditprod->Value());
     filter.cidade = double(NumEdit2->Value());
     filter.uf = uf.isNull() || uf.toString() == u"<Todos>" ? QStringLiteral("E") : uf.toString();
-    m_analytic->open(filter);
+    m_analyticData->open(filter);
 
     reports::AnalyticReport& layout = *m_analytic;
     layout.ppEmpresa->setText(DBLookupComboEmpresa->Text());

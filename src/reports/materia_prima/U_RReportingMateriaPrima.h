@@ -24,6 +24,7 @@ class LookupComboBox;
 } // namespace ui
 
 namespace reports {
+class AnalyticData;
 class AnalyticReport;
 class PaymentTermBands;
 class SyntheticData;
@@ -113,7 +114,8 @@ public:
     db::Query& Q_PrazoPagamento() const;
     reports::SyntheticData& Synthetic() const { return *m_synthetic; }
     reports::SyntheticReport& SyntheticLayout() const { return *m_syntheticReport; }
-    reports::AnalyticReport& Analytic() const { return *m_analytic; }
+    reports::AnalyticData& Analytic() const { return *m_analyticData; }
+    reports::AnalyticReport& AnalyticLayout() const { return *m_analytic; }
 
 protected:
     void FormShow() override;
@@ -142,6 +144,7 @@ private:
     std::unique_ptr<reports::PaymentTermBands> m_bands;
     std::unique_ptr<reports::SyntheticData> m_synthetic;
     std::unique_ptr<reports::SyntheticReport> m_syntheticReport;
+    std::unique_ptr<reports::AnalyticData> m_analyticData;
     std::unique_ptr<reports::AnalyticReport> m_analytic;
     std::unique_ptr<reports::CodeFilter> m_fornecedor;
     std::unique_ptr<reports::CodeFilter> m_especie;

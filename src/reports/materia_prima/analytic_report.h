@@ -1,8 +1,5 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
-
 #include <memory>
 
 namespace report {
@@ -11,20 +8,6 @@ class Report;
 } // namespace report
 
 namespace reports {
-
-// What an analytic run filters on: 0 for a code means all, and the state "E" means all states.
-struct AnalyticFilter {
-    double codigoEmpresa = 0;
-    QDate dataInicial;
-    QDate dataFinal;
-    double codigoFornecedor = 0;
-    double idEspecieGado = 0;
-    double codigoProduto = 0;
-    double cidade = 0;
-    QString uf = QStringLiteral("E");
-
-    friend bool operator==(const AnalyticFilter&, const AnalyticFilter&) = default;
-};
 
 // The analytic report's design, RB_Analitico: landscape, with the filters of the run in the
 // header captions that the window writes.
@@ -37,10 +20,6 @@ public:
 
     report::Report& RB_Analitico() const { return *m_RB_Analitico; }
 
-    // Takes the filter of the next run.
-    void open(const AnalyticFilter& filter) { m_filter = filter; }
-    const AnalyticFilter& filter() const { return m_filter; }
-
     // The header's captions of the filters.
     report::Label* ppEmpresa = nullptr;
     report::Label* ppPeriodo = nullptr;
@@ -52,7 +31,6 @@ public:
 
 private:
     std::unique_ptr<report::Report> m_RB_Analitico;
-    AnalyticFilter m_filter;
 };
 
 } // namespace reports

@@ -10,6 +10,7 @@
 #include "output/U_Preview.h"
 #include "report/elements.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
+#include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 #include "reports/materia_prima/payment_term_bands.h"
 #include "reports/materia_prima/synthetic_data.h"
@@ -316,14 +317,15 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
 
             QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
             QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
-            const reports::AnalyticFilter& filter = window.Analytic().filter();
-            QCOMPARE(filter.uf, bound);
-            QCOMPARE(filter.codigoFornecedor, 7.0);
-            QCOMPARE(filter.cidade, 5.0);
-            QCOMPARE(filter.codigoProduto, 123.0);
-            QCOMPARE(filter.codigoEmpresa, 1.0);
-            QCOMPARE(filter.dataInicial, today);
-            reports::AnalyticReport& layout = window.Analytic();
+            db::Query& analitico = window.Analytic().Q_Analitico();
+            QVERIFY(analitico.Active());
+            QCOMPARE(analitico.ParamByName(u"UF").AsString(), bound);
+            QCOMPARE(analitico.ParamByName(u"CODIGO_FORNECEDOR").AsFloat(), 7.0);
+            QCOMPARE(analitico.ParamByName(u"CIDADE").AsFloat(), 5.0);
+            QCOMPARE(analitico.ParamByName(u"CODIGO_PRODUTO").AsFloat(), 123.0);
+            QCOMPARE(analitico.ParamByName(u"ID_ESPECIE_GADO").AsFloat(), 0.0);
+            QCOMPARE(analitico.ParamByName(u"CODIGO_EMPRESA").AsFloat(), 1.0);
+            reports::AnalyticReport& layout = window.AnalyticLayout();
             QCOMPARE(layout.ppProdutos->text(), u"123 - SAL MINERAL"_s);
             QCOMPARE(layout.ppPeriodo->text(),
                 u"%1 a %1"_s.arg(today.toString(u"dd/MM/yyyy"_s)));
