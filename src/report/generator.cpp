@@ -367,14 +367,18 @@ void generateDocument(Report& report, Document& document)
     generator.generateAll();
 }
 
-bool exportPdf(Report& report, const QString& fileName, QString* errorString)
+bool exportPdf(Report& report, const QString& fileName, QString* errorString,
+    const std::function<void(int pages)>& pageWritten)
 {
     PdfOutput output(fileName, report.documentName());
     bool ok = true;
+    int pages = 0;
     Generator generator(report);
     generator.setPageSink([&](Page&& page) {
         if (ok)
             ok = output.addPage(page);
+        if (ok && pageWritten)
+            pageWritten(++pages);
     });
     generator.generateAll();
     ok = ok && output.finish(report.pageSetup().paper);

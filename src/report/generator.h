@@ -60,7 +60,9 @@ private:
 
 // Lays REPORT out completely into DOCUMENT.
 void generateDocument(Report& report, Document& document);
-// Prints REPORT to a PDF file page by page, without keeping the pages.
-bool exportPdf(Report& report, const QString& fileName, QString* errorString = nullptr);
+// Prints REPORT to a PDF file page by page, without keeping the pages. PAGE_WRITTEN, when given,
+// hears the count of pages written so far after each page.
+bool exportPdf(Report& report, const QString& fileName, QString* errorString = nullptr,
+    const std::function<void(int pages)>& pageWritten = {});
 
 } // namespace report

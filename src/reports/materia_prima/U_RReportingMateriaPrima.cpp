@@ -11,6 +11,7 @@
 #include "report/report_print.h"
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
+#include "reports/materia_prima/code_filters.h"
 #include "reports/materia_prima/payment_term_bands.h"
 #include "reports/materia_prima/run_checks.h"
 #include "reports/materia_prima/synthetic_data.h"
@@ -42,24 +43,10 @@ namespace reports {
 // A code filter of the window: the code field (0 for all), its lookup button and name label, the
 // rows its lookup dialog offers, and where the name of a code is found.
 struct CodeFilter {
-    // The names of the controls, where the lookup dialog's rows come from, and where the name of
-    // a code is found.
-    struct Source {
-        const char* captionName;
-        const char* editName;
-        const char* buttonName;
-        const char* labelName;
-        const char* captionForAll; // translated in the window's context
-        const char* rows;
-        const char* table;
-        const char* nameColumn;
-        const char* keyColumn;
-    };
-
     TNumEdit* edit = nullptr;
     QToolButton* button = nullptr;
     QLabel* name = nullptr;
-    const Source* source = nullptr;
+    const CodeFilterSource* source = nullptr;
 };
 
 } // namespace reports
@@ -87,35 +74,9 @@ QGroupBox* newGroup(QWidget* parent, const QString& name, const QRect& geometry)
     return group;
 }
 
-const reports::CodeFilter::Source fornecedor { "Label1", "NumEdit4", "b_fornecedor", "lbFornecedor",
-    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todos>"),
-    "SELECT 0 AS \"Código\", '<Todos>' AS \"Razão Social\" FROM DUAL\nUNION\n"
-    "SELECT codigo_fornecedor, razao_social FROM kelvo_mat.fornecedor\n ORDER BY 2",
-    "KELVO_MAT.FORNECEDOR", "RAZAO_SOCIAL", "CODIGO_FORNECEDOR" };
-
-const reports::CodeFilter::Source especie { "Label6", "NumEdit3", "SpeedButton2", "lbEspecie",
-    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todas>"),
-    "SELECT 0 AS \"Código\", '<Todas>' AS \"Descrição\" FROM DUAL\nUNION\n"
-    "SELECT ID_ESPECIE_GADO, DESCRICAO FROM KELVO_PEC.ESPECIE_GADO\n ORDER BY 2",
-    "KELVO_PEC.ESPECIE_GADO", "DESCRICAO", "ID_ESPECIE_GADO" };
-
-// The cities in the order the database gives them.
-const reports::CodeFilter::Source municipio { "Label4", "NumEdit2", "SpeedButton1", "lbMunicipio",
-    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todos>"),
-    "SELECT codigo AS \"Código\", descricao AS \"Município\", uf AS \"UF\"\n  FROM kelvo_fin.cidade\nUNION\n"
-    "SELECT 0, '<Todos>', '.' FROM DUAL",
-    "kelvo_fin.cidade", "DESCRICAO", "codigo" };
-
-// Product codes are character data: the row for all has the character zero.
-const reports::CodeFilter::Source produto { "Label3", "NumEditprod", "btnProd", "LabelProd",
-    QT_TRANSLATE_NOOP("TF_RReportingMateriaPrima", "<Todos>"),
-    "SELECT codigo_produto AS \"Código\", descricao AS \"Descrição\" FROM kelvo_ven.produto\nUNION\n"
-    "SELECT '0', '<Todos>' FROM DUAL\n ORDER BY 2",
-    "KELVO_VEN.PRODUTO", "DESCRICAO", "CODIGO_PRODUTO" };
-
 // A row of a code filter at TOP in PARENT: caption, code field, lookup button and name label.
 std::unique_ptr<reports::CodeFilter> filterRow(
-    QWidget* parent, int left, int top, QLabel*& caption, const reports::CodeFilter::Source& source)
+    QWidget* parent, int left, int top, QLabel*& caption, const reports::CodeFilterSource& source)
 {
     caption = newLabel(parent, QString::fromLatin1(source.captionName), QRect(left, top + 4, 58, 13));
     auto filter = std::make_unique<reports::CodeFilter>();
@@ -148,7 +109,7 @@ TF_RReportingMateriaPrima::TF_RReportingMateriaPrima(QWidget* parent)
     , m_synthetic(std::make_unique<reports::SyntheticData>())
     , m_syntheticReport(std::make_unique<reports::SyntheticReport>(*m_synthetic))
     , m_analyticData(std::make_unique<reports::AnalyticData>())
-    , m_analytic(std::make_unique<reports::AnalyticReport>())
+    , m_analytic(std::make_unique<reports::AnalyticReport>(*m_analyticData))
 {
     setObjectName(QStringLiteral("F_RReportingMateriaPrima"));
     resize(614, 401);
@@ -173,11 +134,7 @@ void TF_RReportingMateriaPrima::createControls()
     Q_Empresa = new db::Query(this);
     Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa->setDatabaseName(QStringLiteral("Data_Base"));
-    // The database's LPAD also cuts a longer code to two characters.
-    Q_Empresa->setSQL({ QStringLiteral("SELECT 0 AS \"Código\", '< Todas >' AS \"Razão Social\" FROM DUAL"),
-        QStringLiteral("UNION"),
-        QStringLiteral("SELECT CODIGO_EMPRESA, '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') - ' || RAZAO_SOCIAL"),
-        QStringLiteral("  FROM KELVO_FIS.EMPRESA"), QStringLiteral(" ORDER BY 1") });
+    Q_Empresa->setSQL(reports::companyListSQL());
     DsEmpresa = new db::DataSource(this);
     DsEmpresa->setObjectName(QStringLiteral("DsEmpresa"));
     DsEmpresa->setDataSet(Q_Empresa);
@@ -239,12 +196,12 @@ void TF_RReportingMateriaPrima::createFilters()
     pnlForn->setObjectName(QStringLiteral("pnlForn"));
     pnlForn->setFrameShape(QFrame::NoFrame);
     pnlForn->setGeometry(214, 58, 400, 26);
-    m_fornecedor = filterRow(pnlForn, 0, 2, Label1, fornecedor);
+    m_fornecedor = filterRow(pnlForn, 0, 2, Label1, reports::fornecedorFilter);
 
     // Over the band grid, which it covers while shown.
     cxGBanalitico = newGroup(client, QStringLiteral("cxGBanalitico"), gpPrazoPagamento->geometry());
-    m_especie = filterRow(cxGBanalitico, 10, 22, Label6, especie);
-    m_municipio = filterRow(cxGBanalitico, 10, 52, Label4, municipio);
+    m_especie = filterRow(cxGBanalitico, 10, 22, Label6, reports::especieFilter);
+    m_municipio = filterRow(cxGBanalitico, 10, 52, Label4, reports::municipioFilter);
     Label5 = newLabel(cxGBanalitico, QStringLiteral("Label5"), QRect(10, 86, 58, 13));
     DBLookupComboBox2 = new ui::LookupComboBox(cxGBanalitico);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
@@ -252,7 +209,7 @@ void TF_RReportingMateriaPrima::createFilters()
     DBLookupComboBox2->setListSource(Q_UF, QStringLiteral("UF"), QStringLiteral("UF"));
 
     grpMateriaPrima = newGroup(client, QStringLiteral("grpMateriaPrima"), QRect(8, 276, 598, 56));
-    m_produto = filterRow(grpMateriaPrima, 10, 22, Label3, produto);
+    m_produto = filterRow(grpMateriaPrima, 10, 22, Label3, reports::produtoFilter);
 
     NumEdit4 = m_fornecedor->edit;
     b_fornecedor = m_fornecedor->button;
@@ -402,15 +359,8 @@ void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick()
 
 void TF_RReportingMateriaPrima::filterExit(const reports::CodeFilter& filter)
 {
-    const long double code = filter.edit->Value();
-    if (code == 0) {
-        filter.name->setText(tr(filter.source->captionForAll));
-        return;
-    }
-    const QVariant name
-        = GetValorCampo(QString::fromLatin1(filter.source->table), QString::fromLatin1(filter.source->nameColumn),
-            QString::fromLatin1(filter.source->keyColumn), QString(), double(code));
-    filter.name->setText(name.isNull() ? QString() : name.toString());
+    // The code stays as typed, whether a record has it or not.
+    filter.name->setText(reports::nameOf(*filter.source, double(filter.edit->Value())));
 }
 
 void TF_RReportingMateriaPrima::filterKeyDown(const reports::CodeFilter& filter, int& key)
@@ -502,18 +452,16 @@ void TF_RReportingMateriaPrima::runAnalytic(QObject* sender)
     filter.uf = uf.isNull() || uf.toString() == u"<Todos>" ? QStringLiteral("E") : uf.toString();
     m_analyticData->open(filter);
 
-    reports::AnalyticReport& layout = *m_analytic;
-    layout.ppEmpresa->setText(DBLookupComboEmpresa->Text());
-    layout.ppPeriodo->setText(cxDataInicial->text() + QStringLiteral(" a ") + cxDataFinal->text());
-    layout.ppFornecedor->setText(lbFornecedor->text());
-    layout.ppEspecie->setText(lbEspecie->text());
-    layout.ppMunicipio->setText(lbMunicipio->text());
-    layout.ppUF->setText(DBLookupComboBox2->Text());
-    const long double produto = NumEditprod->Value();
-    layout.ppProdutos->setText(produto > 0
-            ? db::floatToString(double(produto)) + QStringLiteral(" - ") + LabelProd->text()
-            : LabelProd->text());
-    output(sender, layout.RB_Analitico());
+    reports::AnalyticCaptions captions;
+    captions.empresa = DBLookupComboEmpresa->Text();
+    captions.periodo = cxDataInicial->text() + QStringLiteral(" a ") + cxDataFinal->text();
+    captions.fornecedor = lbFornecedor->text();
+    captions.especie = lbEspecie->text();
+    captions.municipio = lbMunicipio->text();
+    captions.uf = DBLookupComboBox2->Text();
+    captions.produtos = reports::AnalyticCaptions::productsOf(filter.codigoProduto, LabelProd->text());
+    m_analytic->setCaptions(captions);
+    output(sender, m_analytic->RB_Analitico());
 }
 
 void TF_RReportingMateriaPrima::runSynthetic(QObject* sender)
@@ -569,7 +517,7 @@ void TF_RReportingMateriaPrima::retranslateUi()
         filter->button->setToolTip(tr("Pesquisa Pecuaristas"));
         // A label showing the caption for all follows the language; a name stays.
         if (filter->edit->Value() == 0)
-            filter->name->setText(tr(filter->source->captionForAll));
+            filter->name->setText(reports::captionForAll(*filter->source));
     }
     m_bands->setColumnTitles(tr("Descrição"), tr("Valor Inicial"), tr("Valor Final"));
     if (const int columns = DS_PrazoPagamento->columnCount(); columns > 0)

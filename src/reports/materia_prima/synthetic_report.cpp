@@ -2,6 +2,7 @@
 
 #include "db/query.h"
 #include "report/report_design.h"
+#include "reports/materia_prima/layout_units.h"
 #include "reports/materia_prima/synthetic_data.h"
 
 #include <vector>
@@ -21,17 +22,6 @@ using report::Shape;
 using report::SystemVariable;
 using report::TextStyle;
 using report::textStyle;
-
-// The height of a line of text of POINT_SIZE, in millimetres.
-double lineHeight(double pointSize)
-{
-    return pointSize * 25.4 / 72.0 * 1.2;
-}
-
-QRectF textBox(double left, double top, double right, double pointSize)
-{
-    return boxMillimetres(left, top, right, top + lineHeight(pointSize));
-}
 
 TextStyle whiteCaption()
 {

@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "reports/materia_prima/analytic_data.h"
 
-#include "synthetic_fixture.h"
+#include "analytic_fixture.h"
 
 #include <QTest>
 
@@ -50,27 +50,8 @@ class TestAnalyticData : public QObject {
 private slots:
     void init()
     {
-        m_fixture = std::make_unique<SyntheticFixture>();
+        m_fixture = std::make_unique<testsupport::AnalyticFixture>();
         m_data = std::make_unique<reports::AnalyticData>();
-        // Suppliers in São Paulo (one with its state in small letters), in Goiás, and one whose
-        // postal code is unknown. The city of São Paulo has the code 10 and the identifier 100.
-        m_fixture->exec(uR"(
-INSERT INTO "KELVO_MAT.ESTADO" VALUES ('SP', 'SÃO PAULO');
-INSERT INTO "KELVO_MAT.ESTADO" VALUES ('GO', 'GOIÁS');
-INSERT INTO "KELVO_FIN.CIDADE" (CODIGO, ID_CIDADE, DESCRICAO, UF) VALUES (10, 100, 'SÃO PAULO', 'SP');
-INSERT INTO "KELVO_FIN.CIDADE" (CODIGO, ID_CIDADE, DESCRICAO, UF) VALUES (20, 200, 'GOIÂNIA', 'GO');
-INSERT INTO "KELVO_FIN.CEP" (CEP, CODIGO_CIDADE) VALUES ('01000000', 10);
-INSERT INTO "KELVO_FIN.CEP" (CEP, CODIGO_CIDADE) VALUES ('74000000', 20);
-INSERT INTO "KELVO_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CEP, CODIGO_CIDADE, CIDADE, UF)
-     VALUES (7, 'AGROPECUARIA SP', '01000000', 10, 'SÃO PAULO', 'SP');
-INSERT INTO "KELVO_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CEP, CODIGO_CIDADE, CIDADE, UF)
-     VALUES (8, 'FAZENDA GO', '74000000', 20, 'GOIÂNIA', 'GO');
-INSERT INTO "KELVO_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CEP, CODIGO_CIDADE, CIDADE, UF)
-     VALUES (6, 'MINUSCULA', '01000000', 10, 'SÃO PAULO', 'sp');
-INSERT INTO "KELVO_MAT.FORNECEDOR" (CODIGO_FORNECEDOR, RAZAO_SOCIAL, CEP, CODIGO_CIDADE, CIDADE, UF)
-     VALUES (9, 'SEM CEP', '99999999', 10, 'SÃO PAULO', 'SP');
-INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
-)"_s);
         // Slaughter: a bull from São Paulo, a cow from Goiás, a heifer of the supplier in small letters.
         slaughter(1, 7, SyntheticFixture::boi, 1000);
         slaughter(2, 8, SyntheticFixture::vaca, 2000);
@@ -241,20 +222,14 @@ SELECT 'M' AS SEXO, 1 AS CODIGO_EMPRESA, %1 AS DATA_ABATE, 7 AS CODIGO_PECUARIST
     }
 
 private:
-    // A lot of ORDER for SUPPLIER, one price line of KIND, settled for TOTAL.
     void slaughter(int order, int supplier, int kind, double total)
     {
-        m_fixture->slaughter(order, 1, kind, total, inPeriod(), inPeriod());
-        m_fixture->exec(uR"(UPDATE "KELVO_PEC.ORDEM_COMPRA_GADO" SET CODIGO_PECUARISTA = %1
-            WHERE ID_ORDEM_COMPRA_GADO = %2)"_s.arg(supplier).arg(order));
+        m_fixture->slaughterFrom(order, supplier, kind, total, inPeriod());
     }
 
-    // A receipt from SUPPLIER on DATE of product CODE.
     void receipt(int id, int supplier, double date, int code, double weight)
     {
-        m_fixture->receipt(id, 1, date, "R", code, 1, weight, 2);
-        m_fixture->exec(uR"(UPDATE "KELVO_MAT.NOTA_ENTRADA" SET CODIGO_FORNECEDOR = %1
-            WHERE SEQUENCIAL_NOTA_ENTRADA = %2)"_s.arg(supplier).arg(id));
+        m_fixture->receiptFrom(id, supplier, date, code, weight);
     }
 
     static QStringList suppliersAndProductsOf(db::Query& query)
@@ -266,7 +241,7 @@ private:
         return lines;
     }
 
-    std::unique_ptr<SyntheticFixture> m_fixture;
+    std::unique_ptr<testsupport::AnalyticFixture> m_fixture;
     std::unique_ptr<reports::AnalyticData> m_data;
 };
 
