@@ -1,10 +1,10 @@
 #include "pdf_text.h"
+#include "program_run.h"
 #include "xlsx_reader.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,14 +19,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("HOME"), m_home.path());
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        for (const char* name :
-            { "MATERIA_PRIMA_SETTINGS", "MATERIA_PRIMA_PASSWORD", "MATERIA_PRIMA_USER_NAME",
-                "MATERIA_PRIMA_SERVER_NAME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-            m_environment.remove(QString::fromLatin1(name));
+        m_environment = testsupport::ownUserEnvironment(m_home.path());
     }
 
     void shouldCreateADemoDatabaseThatSqlReads()
@@ -319,23 +312,13 @@ private slots:
     }
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = testsupport::ProgramRun;
 
     Run run(const QStringList& arguments, const QByteArray& input = QByteArray())
     {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.start(
-            qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError()) };
+        return testsupport::runProgram(
+            qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments,
+            m_environment, input);
     }
 
     static void writeFile(const QString& path, const QByteArray& content)
