@@ -199,6 +199,11 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         const QString report = user.filePath(QStringLiteral("data/materia-prima/demo-sintetico.pdf"));
         QVERIFY2(result.out.contains(report), qPrintable(result.out + result.err));
+        // The results on standard output; what it says on the way, and the usage, on standard error.
+        for (const QString& message : { u"creating the demo database"_s, u"no display"_s, u"usage:"_s }) {
+            QVERIFY2(result.err.contains(message), qPrintable(message + u" in "_s + result.err));
+            QVERIFY2(!result.out.contains(message), qPrintable(message + u" in "_s + result.out));
+        }
         const testsupport::PdfText text = testsupport::readPdfText(report);
         QVERIFY2(text.ok, qPrintable(text.error));
         QVERIFY(!text.find(QStringLiteral("Abate")).isEmpty());
