@@ -11,7 +11,8 @@ struct Console;
 // hands it the connection, opens the report window and releases the module.
 int runHost(const QStringList& arguments, Console& console);
 
-// The module's library: beside the program's library folder, or MATERIA_PRIMA_MODULE.
+// The module's library: MATERIA_PRIMA_MODULE, or the library folder the program was built for,
+// found from the program's own folder as the install lays them out.
 QString moduleLibraryPath();
 
 } // namespace app

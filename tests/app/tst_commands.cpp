@@ -185,6 +185,10 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(QRegularExpression(u"^materia-prima \\d+\\.\\d+"_s).match(result.out).hasMatch(),
             qPrintable(result.out));
+        // The module it names is the one built beside it.
+        const QString module = QFileInfo(qEnvironmentVariable("MP_MODULE_FILE")).canonicalFilePath();
+        QVERIFY(!module.isEmpty());
+        QVERIFY2(result.out.contains(u"\nmodule: "_s + module + u'\n'), qPrintable(result.out));
     }
 
     void shouldPrintTheDemoReportWhenThereIsNoDisplay()
