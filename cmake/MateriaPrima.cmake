@@ -22,7 +22,8 @@ function(mp_add_layer target)
 endfunction()
 
 # mp_add_tests(LABEL label LIBS ...)
-# One test program per tst_*.cpp of the folder, run headless by ctest.
+# One test program per tst_*.cpp of the folder, run headless by ctest. MP_MODULE_FILE names the
+# module's library in the build tree.
 function(mp_add_tests)
   cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
@@ -33,7 +34,7 @@ function(mp_add_tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${ARG_LABEL}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Sao_Paulo;MP_SOURCE_DIR=${PROJECT_SOURCE_DIR};MP_BINARY_DIR=${PROJECT_BINARY_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Sao_Paulo;MP_SOURCE_DIR=${PROJECT_SOURCE_DIR};MP_BINARY_DIR=${PROJECT_BINARY_DIR};MP_MODULE_FILE=$<TARGET_FILE:materiaprima>"
       TIMEOUT 300)
   endforeach()
 endfunction()

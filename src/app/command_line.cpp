@@ -1,9 +1,11 @@
 #include "app/command_line.h"
 
 #include "app/demo_db_command.h"
+#include "app/host.h"
 #include "app/report_command.h"
 #include "app/sql_command.h"
 
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace app {
@@ -72,7 +74,12 @@ int runProgramOption(const QStringList& arguments, Console& console)
         return Success;
     }
     if (arguments == QStringList { QStringLiteral("--version") }) {
-        console.out << QStringLiteral("materia-prima %1\n").arg(QStringLiteral(MP_VERSION));
+        // The module the program would load, so that an installation can be checked at a glance.
+        const QString module = moduleLibraryPath();
+        console.out << QStringLiteral("materia-prima %1\n").arg(QStringLiteral(MP_VERSION))
+                    << QStringLiteral("module: %1%2\n")
+                           .arg(module,
+                               QFileInfo::exists(module) ? QString() : QStringLiteral(" (not found)"));
         return Success;
     }
     return -1;

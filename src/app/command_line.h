@@ -27,8 +27,8 @@ QString usage();
 // The usage of COMMAND ("report"; empty for the program itself); empty for no command.
 QString usage(const QString& command);
 
-// --help, -h or --version alone: prints the usage or the version and returns Success; -1 for
-// any other arguments.
+// --help, -h or --version alone: prints the usage, or the version and the module's library,
+// and returns Success; -1 for any other arguments.
 int runProgramOption(const QStringList& arguments, Console& console);
 
 } // namespace app

@@ -61,8 +61,9 @@ QString deploymentDatabase(Console& console)
             console.err << QStringLiteral("materia-prima: cannot create the folder %1\n").arg(folder);
             return {};
         }
-        console.out << QStringLiteral("creating the demo database %1\n").arg(file);
-        console.out.flush();
+        // Creating it takes a while: say so, on the message stream.
+        console.err << QStringLiteral("materia-prima: creating the demo database %1\n").arg(file);
+        console.err.flush();
         if (const auto problem = createDemoDatabase(file, {}, DemoLogin::UseDatabase)) {
             console.err << QStringLiteral("materia-prima: %1\n").arg(*problem);
             return {};

@@ -10,6 +10,8 @@
 #include "erpdb/statement.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
 
@@ -86,8 +88,12 @@ private:
 
 QString moduleLibraryPath()
 {
-    return db::environmentSetting("MATERIA_PRIMA_MODULE")
-        .value_or(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/libmateriaprima.so"));
+    if (const auto chosen = db::environmentSetting("MATERIA_PRIMA_MODULE"))
+        return *chosen;
+    // The running program's own file, links resolved, read before any application object exists.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QDir::cleanPath(
+        QFileInfo(program).path() + QStringLiteral("/" MP_MODULE_FOLDER "/libmateriaprima.so"));
 }
 
 int runHost(const QStringList& arguments, Console& console)

@@ -12,7 +12,8 @@ struct Console;
 // With --screenshot the window closes by itself once its picture is written to FILE.png.
 int runHost(const QStringList& arguments, Console& console);
 
-// The module's library: beside the program's library folder, or MATERIA_PRIMA_MODULE.
+// The module's library: MATERIA_PRIMA_MODULE, or the library folder the program was built for,
+// found from the program's own folder as the install lays them out.
 QString moduleLibraryPath();
 
 } // namespace app

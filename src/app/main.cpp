@@ -21,7 +21,8 @@ bool hasDisplay()
 }
 
 // Without a display there is no window to open: make sure the demo database is there, print its
-// synthetic report beside it, say where, and point at the commands that work headless.
+// synthetic report beside it and say where (the results, on standard output), and point at the
+// commands that work headless (a message, on standard error).
 int runHeadless(app::Console& console)
 {
     const QString database = app::deploymentDatabase(console);
@@ -37,8 +38,10 @@ int runHeadless(app::Console& console)
         console);
     if (printed != app::Success)
         return printed;
-    console.out << QStringLiteral("wrote the synthetic report of the whole demo period: %1\n").arg(report)
-                << QStringLiteral("no display: the report window needs one. Headless commands:\n")
+    console.out << QStringLiteral("wrote the synthetic report of the whole demo period: %1\n").arg(report);
+    console.out.flush();
+    console.err << QStringLiteral(
+        "materia-prima: no display: the report window needs one. Headless commands:\n")
                 << app::usage();
     return app::Success;
 }

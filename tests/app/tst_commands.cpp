@@ -1,11 +1,11 @@
 #include "pdf_text.h"
+#include "program_run.h"
 #include "xlsx_reader.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,14 +20,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("HOME"), m_home.path());
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        for (const char* name :
-            { "MATERIA_PRIMA_SETTINGS", "MATERIA_PRIMA_PASSWORD", "MATERIA_PRIMA_USER_NAME",
-                "MATERIA_PRIMA_SERVER_NAME", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
-            m_environment.remove(QString::fromLatin1(name));
+        m_environment = testsupport::ownUserEnvironment(m_home.path());
     }
 
     void shouldCreateADemoDatabaseThatSqlReads()
@@ -193,6 +186,10 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(QRegularExpression(u"^materia-prima \\d+\\.\\d+"_s).match(result.out).hasMatch(),
             qPrintable(result.out));
+        // The module it names is the one built beside it.
+        const QString module = QFileInfo(qEnvironmentVariable("MP_MODULE_FILE")).canonicalFilePath();
+        QVERIFY(!module.isEmpty());
+        QVERIFY2(result.out.contains(u"\nmodule: "_s + module + u'\n'), qPrintable(result.out));
     }
 
     void shouldPrintTheDemoReportWhenThereIsNoDisplay()
@@ -207,6 +204,11 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         const QString report = user.filePath(QStringLiteral("data/materia-prima/demo-sintetico.pdf"));
         QVERIFY2(result.out.contains(report), qPrintable(result.out + result.err));
+        // The results on standard output; what it says on the way, and the usage, on standard error.
+        for (const QString& message : { u"creating the demo database"_s, u"no display"_s, u"usage:"_s }) {
+            QVERIFY2(result.err.contains(message), qPrintable(message + u" in "_s + result.err));
+            QVERIFY2(!result.out.contains(message), qPrintable(message + u" in "_s + result.out));
+        }
         const testsupport::PdfText text = testsupport::readPdfText(report);
         QVERIFY2(text.ok, qPrintable(text.error));
         QVERIFY(!text.find(QStringLiteral("Abate")).isEmpty());
@@ -344,23 +346,13 @@ private slots:
     }
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = testsupport::ProgramRun;
 
     Run run(const QStringList& arguments, const QByteArray& input = QByteArray())
     {
-        QProcess process;
-        process.setProcessEnvironment(m_environment);
-        process.start(
-            qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError()) };
+        return testsupport::runProgram(
+            qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments,
+            m_environment, input);
     }
 
     static void writeFile(const QString& path, const QByteArray& content)

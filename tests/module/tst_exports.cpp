@@ -24,7 +24,7 @@ struct ModuleExports {
 ModuleExports loadModule()
 {
     ModuleExports module;
-    const QByteArray path = qgetenv("MP_BINARY_DIR") + "/lib/libmateriaprima.so";
+    const QByteArray path = qgetenv("MP_MODULE_FILE");
     module.library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module.library)
         return module;

@@ -26,7 +26,7 @@ int main()
 
     if (QCoreApplication::instance())
         return fail("an application exists before the module is loaded");
-    const QByteArray path = qgetenv("MP_BINARY_DIR") + "/lib/libmateriaprima.so";
+    const QByteArray path = qgetenv("MP_MODULE_FILE");
     void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return fail(dlerror());
