@@ -287,6 +287,66 @@ private slots:
         QCOMPARE(sheet->cell(QStringLiteral("F2"))->type, testsupport::XlsxCell::Type::Number);
     }
 
+    void shouldRunTheAnalyticReportWithItsFilters_data()
+    {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("column"); // every row holds VALUE there, when not empty
+        QTest::addColumn<QString>("value");
+        QTest::newRow("every filter neutral") << QStringList {} << QString() << QString();
+        QTest::newRow("one state") << QStringList { QStringLiteral("--uf"), QStringLiteral("SP") }
+                                   << QStringLiteral("UF_FORNECEDOR") << QStringLiteral("SP");
+        QTest::newRow("one supplier") << QStringList { QStringLiteral("--fornecedor"), QStringLiteral("2") }
+                                      << QStringLiteral("CODIGO_FORNECEDOR") << QStringLiteral("2");
+        QTest::newRow("one company") << QStringList { QStringLiteral("--empresa"), QStringLiteral("1") }
+                                     << QStringLiteral("CODIGO_EMPRESA") << QStringLiteral("1");
+    }
+
+    void shouldRunTheAnalyticReportWithItsFilters()
+    {
+        QFETCH(QStringList, filters);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        const QString file = m_home.filePath(QStringLiteral("report.db"));
+        if (!QFile::exists(file))
+            QCOMPARE(run({ QStringLiteral("demo-db"), file }).exitCode, 0);
+        const QString json = m_home.filePath(QStringLiteral("analitico.json"));
+
+        const Run result = run(QStringList { QStringLiteral("report"), QStringLiteral("--db"), file,
+                                   QStringLiteral("--style"), QStringLiteral("analitico"), QStringLiteral("--from"),
+                                   QStringLiteral("01/01/2000"), QStringLiteral("--to"), QStringLiteral("31/12/2999"),
+                                   QStringLiteral("--out"), json }
+            + filters);
+
+        QCOMPARE(result.exitCode, 0);
+        // Standard error is no terminal here: no progress.
+        QVERIFY2(!result.err.contains(u"query"_s) && !result.err.contains(u"rows"_s), qPrintable(result.err));
+        QFile jsonFile(json);
+        QVERIFY(jsonFile.open(QIODevice::ReadOnly));
+        const QJsonObject document = QJsonDocument::fromJson(jsonFile.readAll()).object();
+        QCOMPARE(document.value(u"style").toString(), QStringLiteral("analitico"));
+        QCOMPARE(document.value(u"parameters").toObject().value(u"UF").toString(),
+            filters.contains(u"--uf"_s) ? QStringLiteral("SP") : QStringLiteral("E"));
+        const QJsonObject sets = document.value(u"datasets").toObject();
+        QCOMPARE(sets.keys(), QStringList { QStringLiteral("Q_Analitico") });
+        const QJsonArray rows = sets.value(u"Q_Analitico").toArray();
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.first().toObject().size(), 66);
+        for (const QJsonValue& row : rows) {
+            if (!column.isEmpty())
+                QCOMPARE(row.toObject().value(column).toVariant().toString(), value);
+        }
+    }
+
+    void shouldRefuseAnAnalyticStateThatIsNoCode()
+    {
+        const Run result = run({ QStringLiteral("report"), QStringLiteral("--db"), m_home.filePath(u"x.db"_s),
+            QStringLiteral("--style"), QStringLiteral("analitico"), QStringLiteral("--from"), QStringLiteral("01/01/2000"),
+            QStringLiteral("--to"), QStringLiteral("31/12/2000"), QStringLiteral("--uf"), QStringLiteral("S1"),
+            QStringLiteral("--out"), m_home.filePath(u"x.pdf"_s) });
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(u"--uf must be a state code"_s), qPrintable(result.err));
+    }
+
     void shouldReportTheServersErrors()
     {
         const QString file = m_home.filePath(QStringLiteral("z.db"));
