@@ -12,6 +12,8 @@
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 
+#include "../bench_memory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,19 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-// The process's peak resident memory so far, in MiB.
-double peakMebibytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 class Stopwatch {
 public:
@@ -79,7 +68,7 @@ int main(int argc, char** argv)
     const double querySeconds = watch.lap();
     std::printf("rows: %d\n", data.Q_Analitico().RecordCount());
     std::printf("query_seconds: %.3f\n", querySeconds);
-    std::printf("peak_mib_after_query: %.1f\n", peakMebibytes());
+    std::printf("peak_mib_after_query: %.1f\n", bench::peakMemoryMiB());
 
     reports::AnalyticReport design(data);
     design.setCaptions(reports::AnalyticCaptions::lookedUp(filter));
@@ -109,13 +98,13 @@ int main(int argc, char** argv)
     std::printf("pdf_pages_per_second: %.1f\n", pages / pdfSeconds);
     std::printf("pdf_file_mib: %.2f\n",
         double(QFile(folder.filePath(QStringLiteral("analitico.pdf"))).size()) / (1024.0 * 1024.0));
-    std::printf("peak_mib_after_pdf: %.1f\n", peakMebibytes());
+    std::printf("peak_mib_after_pdf: %.1f\n", bench::peakMemoryMiB());
 
     // The preview's document: every page kept, packed as the design asks.
     report::Document document;
     watch.lap();
     report::generateDocument(design.RB_Analitico(), document);
     std::printf("preview_document_seconds: %.3f\n", watch.lap());
-    std::printf("peak_mib_after_preview: %.1f\n", peakMebibytes());
+    std::printf("peak_mib_after_preview: %.1f\n", bench::peakMemoryMiB());
     return 0;
 }

@@ -2,6 +2,7 @@
 // Prints "name: value" lines.
 
 #include "../bench_database.h"
+#include "../bench_memory.h"
 #include "db/database.h"
 #include "db/query.h"
 
@@ -67,18 +68,6 @@ void fillDatabase(const QString& file)
     sqlite3_close(handle);
 }
 
-double peakMemoryMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 void print(const char* name, double value)
 {
     std::printf("%s: %.3f\n", name, value);
@@ -99,7 +88,7 @@ int main(int argc, char** argv)
     timer.start();
     database.Open();
     const double loginSeconds = timer.nsecsElapsed() / 1e9;
-    const double memoryBefore = peakMemoryMiB();
+    const double memoryBefore = bench::peakMemoryMiB();
 
     db::Query query;
     query.setDatabaseName(QStringLiteral("Data_Base"));
@@ -133,7 +122,7 @@ int main(int argc, char** argv)
     print("dataset_mib", query.bytesUsed() / 1048576.0);
     print("bytes_per_cell", double(query.bytesUsed()) / (double(rows) * columns));
     print("qvariant_per_cell_mib", double(rows) * columns * sizeof(QVariant) / 1048576.0);
-    print("peak_memory_growth_mib", peakMemoryMiB() - memoryBefore);
-    print("peak_memory_mib", peakMemoryMiB());
+    print("peak_memory_growth_mib", bench::peakMemoryMiB() - memoryBefore);
+    print("peak_memory_mib", bench::peakMemoryMiB());
     return sum > 0 && characters > 0 ? 0 : 1;
 }

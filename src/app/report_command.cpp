@@ -81,21 +81,10 @@ private:
     bool m_shown = false;
 };
 
-// The run's filters and period as the options give them; the period checked as the window does.
-struct RunOptions {
-    double codigoEmpresa = 0;
-    QDate dataInicial;
-    QDate dataFinal;
-    double codigoFornecedor = 0;
-    double idEspecieGado = 0;
-    double cidade = 0;
-    double codigoProduto = 0;
-    QString uf = QStringLiteral("E");
-};
-
 // Writes what a run read to FILE_NAME by its extension: the printed report (.pdf), its datasets
 // as a workbook (.xlsx) or every dataset and parameter as JSON (.json).
-void writeRun(report::Report& design, const output::DatasetRun& run, const QString& fileName, Progress& progress)
+void writeRun(
+    report::Report& design, const output::DatasetRun& run, const QString& fileName, Progress& progress)
 {
     const QString extension = QFileInfo(fileName).suffix().toLower();
     QString error;
@@ -115,7 +104,7 @@ void writeRun(report::Report& design, const output::DatasetRun& run, const QStri
         throw Refusal { QStringLiteral("cannot write %1: %2").arg(fileName, error) };
 }
 
-void checkPeriod(const RunOptions& run)
+void checkPeriod(const reports::AnalyticFilter& run)
 {
     if (const QString problem = reports::periodProblem(run.dataInicial, run.dataFinal); !problem.isEmpty())
         throw Refusal { problem };
@@ -123,7 +112,7 @@ void checkPeriod(const RunOptions& run)
 
 // The synthetic run of the window: checks the period, opens the datasets, builds the summary
 // and writes the run to OUT.
-void runSynthetic(const RunOptions& options, const QString& out, Progress& progress)
+void runSynthetic(const reports::AnalyticFilter& options, const QString& out, Progress& progress)
 {
     checkPeriod(options);
     progress.show(QStringLiteral("queries"));
@@ -156,11 +145,9 @@ void runSynthetic(const RunOptions& options, const QString& out, Progress& progr
 // The analytic run of the window: checks the period, opens the lines, writes the filters into the
 // header as the window shows them, and writes the run to OUT. A period without lines prints a
 // blank page, as the window does.
-void runAnalytic(const RunOptions& options, const QString& out, Progress& progress)
+void runAnalytic(const reports::AnalyticFilter& filter, const QString& out, Progress& progress)
 {
-    checkPeriod(options);
-    const reports::AnalyticFilter filter { options.codigoEmpresa, options.dataInicial, options.dataFinal,
-        options.codigoFornecedor, options.idEspecieGado, options.codigoProduto, options.cidade, options.uf };
+    checkPeriod(filter);
     progress.show(QStringLiteral("query"));
     reports::AnalyticData data;
     data.open(filter);
@@ -169,11 +156,12 @@ void runAnalytic(const RunOptions& options, const QString& out, Progress& progre
     design.setCaptions(reports::AnalyticCaptions::lookedUp(filter));
     const output::DatasetRun run { QStringLiteral("analitico"),
         { { QStringLiteral("CODIGO_EMPRESA"), filter.codigoEmpresa },
-            { QStringLiteral("DATA_INICIAL"), filter.dataInicial }, { QStringLiteral("DATA_FINAL"), filter.dataFinal },
+            { QStringLiteral("DATA_INICIAL"), filter.dataInicial },
+            { QStringLiteral("DATA_FINAL"), filter.dataFinal },
             { QStringLiteral("CODIGO_FORNECEDOR"), filter.codigoFornecedor },
             { QStringLiteral("ID_ESPECIE_GADO"), filter.idEspecieGado },
-            { QStringLiteral("CODIGO_PRODUTO"), filter.codigoProduto }, { QStringLiteral("CIDADE"), filter.cidade },
-            { QStringLiteral("UF"), filter.uf } },
+            { QStringLiteral("CODIGO_PRODUTO"), filter.codigoProduto },
+            { QStringLiteral("CIDADE"), filter.cidade }, { QStringLiteral("UF"), filter.uf } },
         { { QStringLiteral("Q_Analitico"), &data.Q_Analitico() } } };
     writeRun(design.RB_Analitico(), run, out, progress);
 }
@@ -188,7 +176,8 @@ int runReportCommand(const QStringList& arguments, Console& console)
             QStringLiteral("--cidade"), QStringLiteral("--uf"), QStringLiteral("--produto"),
             QStringLiteral("--out"), QStringLiteral("--user") });
     const qint64 company = options.wholeNumber(QStringLiteral("--empresa"), -1, 0, 999999999);
-    RunOptions run;
+    // The synthetic run reads the company and the period only.
+    reports::AnalyticFilter run;
     run.codigoFornecedor = double(options.wholeNumber(QStringLiteral("--fornecedor"), 0, 0, 999999999));
     run.idEspecieGado = double(options.wholeNumber(QStringLiteral("--especie"), 0, 0, 999999999));
     run.cidade = double(options.wholeNumber(QStringLiteral("--cidade"), 0, 0, 999999999));
@@ -199,7 +188,8 @@ int runReportCommand(const QStringList& arguments, Console& console)
     QString problem = options.problem();
     static const QRegularExpression stateCode(QStringLiteral("^[A-Za-z]{1,2}$"));
     if (problem.isEmpty() && !stateCode.match(run.uf).hasMatch())
-        problem = QStringLiteral("--uf must be a state code such as SP, or E for every state, not \"%1\"").arg(run.uf);
+        problem = QStringLiteral("--uf must be a state code such as SP, or E for every state, not \"%1\"")
+                      .arg(run.uf);
     const auto file = options.value(QStringLiteral("--db"));
     const auto style = options.value(QStringLiteral("--style"));
     const auto out = options.value(QStringLiteral("--out"));

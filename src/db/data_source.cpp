@@ -205,7 +205,8 @@ bool DataSource::setData(const QModelIndex& index, const QVariant& value, int ro
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
     // An editor closed without a change leaves the record as it was.
-    if (value.typeId() == QMetaType::QString && value.toString() == m_dataSet->viewText(index.row(), index.column()))
+    if (value.typeId() == QMetaType::QString
+        && value.toString() == m_dataSet->viewText(index.row(), index.column()))
         return true;
     return guarded([&] {
         moveTo(index.row());

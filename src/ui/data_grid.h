@@ -37,7 +37,6 @@ protected:
     void showCurrentRecord(int row);
 
 private:
-
     QPointer<db::DataSource> m_dataSource;
 };
 

@@ -157,8 +157,8 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("named");
         QTest::newRow("program --help") << QStringList { u"--help"_s }
-                                        << QStringList { u"--language"_s, u"--non-modal"_s, u"--screenshot"_s, u"demo-db"_s,
-                                               u"sql"_s, u"report"_s, u"--version"_s };
+                                        << QStringList { u"--language"_s, u"--non-modal"_s, u"--screenshot"_s,
+                                               u"demo-db"_s, u"sql"_s, u"report"_s, u"--version"_s };
         QTest::newRow("program -h") << QStringList { u"-h"_s } << QStringList { u"report"_s };
         QTest::newRow("demo-db") << QStringList { u"demo-db"_s, u"--help"_s }
                                  << QStringList { u"--scale"_s, u"--seed"_s };
@@ -228,7 +228,8 @@ private slots:
         QVERIFY2(result.out.contains(picture), qPrintable(result.out + result.err));
         const QImage image(picture);
         QVERIFY(!image.isNull());
-        QVERIFY2(image.width() >= 614 && image.height() >= 401, qPrintable(u"%1x%2"_s.arg(image.width()).arg(image.height())));
+        QVERIFY2(image.width() >= 614 && image.height() >= 401,
+            qPrintable(u"%1x%2"_s.arg(image.width()).arg(image.height())));
         // Controls, captions and the band grid: far more than a blank window's few colours.
         QSet<QRgb> colours;
         for (int y = 0; y < image.height(); y += 2) {
@@ -311,10 +312,10 @@ private slots:
             QCOMPARE(run({ QStringLiteral("demo-db"), file }).exitCode, 0);
         const QString json = m_home.filePath(QStringLiteral("analitico.json"));
 
-        const Run result = run(QStringList { QStringLiteral("report"), QStringLiteral("--db"), file,
-                                   QStringLiteral("--style"), QStringLiteral("analitico"), QStringLiteral("--from"),
-                                   QStringLiteral("01/01/2000"), QStringLiteral("--to"), QStringLiteral("31/12/2999"),
-                                   QStringLiteral("--out"), json }
+        const Run result = run(
+            QStringList { QStringLiteral("report"), QStringLiteral("--db"), file, QStringLiteral("--style"),
+                QStringLiteral("analitico"), QStringLiteral("--from"), QStringLiteral("01/01/2000"),
+                QStringLiteral("--to"), QStringLiteral("31/12/2999"), QStringLiteral("--out"), json }
             + filters);
 
         QCOMPARE(result.exitCode, 0);
@@ -340,9 +341,10 @@ private slots:
     void shouldRefuseAnAnalyticStateThatIsNoCode()
     {
         const Run result = run({ QStringLiteral("report"), QStringLiteral("--db"), m_home.filePath(u"x.db"_s),
-            QStringLiteral("--style"), QStringLiteral("analitico"), QStringLiteral("--from"), QStringLiteral("01/01/2000"),
-            QStringLiteral("--to"), QStringLiteral("31/12/2000"), QStringLiteral("--uf"), QStringLiteral("S1"),
-            QStringLiteral("--out"), m_home.filePath(u"x.pdf"_s) });
+            QStringLiteral("--style"), QStringLiteral("analitico"), QStringLiteral("--from"),
+            QStringLiteral("01/01/2000"), QStringLiteral("--to"), QStringLiteral("31/12/2000"),
+            QStringLiteral("--uf"), QStringLiteral("S1"), QStringLiteral("--out"),
+            m_home.filePath(u"x.pdf"_s) });
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.contains(u"--uf must be a state code"_s), qPrintable(result.err));
     }

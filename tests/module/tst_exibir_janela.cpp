@@ -21,8 +21,8 @@ private slots:
         m_database = std::make_unique<testsupport::ErpDatabase>();
         m_dataModule = std::make_unique<data::TDataModule_Library>(m_database->settings());
         m_application = std::make_unique<module::ModuleApplication>(
-            std::vector<module::ModuleApplication::ObjectSlot> {}, std::make_unique<module::UnitSections>(
-                                                                      std::vector<module::UnitSections::Unit> {}));
+            std::vector<module::ModuleApplication::ObjectSlot> {},
+            std::make_unique<module::UnitSections>(std::vector<module::UnitSections::Unit> {}));
         module::ModuleApplication::setInstance(m_application.get());
         m_messages.clear();
         m_modalRuns.clear();
@@ -70,7 +70,8 @@ private slots:
         module::Ex_F_RReportingMateriaPrima(true);
 
         QCOMPARE(m_serverReads, 1);
-        QCOMPARE(m_modalRuns, opens ? QStringList { QStringLiteral("Reporting Matéria-Prima") } : QStringList {});
+        QCOMPARE(
+            m_modalRuns, opens ? QStringList { QStringLiteral("Reporting Matéria-Prima") } : QStringList {});
         QCOMPARE(m_messages.size(), opens ? 0 : 1);
         if (!opens) {
             QCOMPARE(m_messages.first().text,
@@ -113,8 +114,9 @@ private slots:
     void shouldShowNoWindowWhenTheServerCannotBeRead()
     {
         QFETCH(bool, modal);
-        module::setClocks(module::Clocks {
-            []() -> double { throw std::runtime_error("ORA-12541: TNS:no listener"); }, [] { return 46000.5; } });
+        module::setClocks(
+            module::Clocks { []() -> double { throw std::runtime_error("ORA-12541: TNS:no listener"); },
+                [] { return 46000.5; } });
 
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, module::Ex_F_RReportingMateriaPrima(modal));
         QVERIFY(m_modalRuns.isEmpty());

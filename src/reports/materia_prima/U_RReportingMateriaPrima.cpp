@@ -40,8 +40,7 @@ QPointer<TF_RReportingMateriaPrima> F_RReportingMateriaPrima;
 
 namespace reports {
 
-// A code filter of the window: the code field (0 for all), its lookup button and name label, the
-// rows its lookup dialog offers, and where the name of a code is found.
+// A code filter's controls: the code field (0 for all), its lookup button and its name label.
 struct CodeFilter {
     TNumEdit* edit = nullptr;
     QToolButton* button = nullptr;
@@ -95,7 +94,8 @@ std::unique_ptr<reports::CodeFilter> filterRow(
     filter->button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
     filter->button->setGeometry(left + 62 + codeFieldWidth, top, 20, 20);
 
-    filter->name = newLabel(parent, QString::fromLatin1(source.labelName), QRect(left + 86 + codeFieldWidth, top + 4, nameLabelWidth, 13));
+    filter->name = newLabel(parent, QString::fromLatin1(source.labelName),
+        QRect(left + 86 + codeFieldWidth, top + 4, nameLabelWidth, 13));
     filter->name->setFont(ui::boldFont(filter->name, filter->name->font().pointSize()));
     ui::setTextColour(filter->name, ui::navy);
     return filter;
@@ -232,21 +232,21 @@ void TF_RReportingMateriaPrima::createFilters()
         KeyDown keyDown;
         Exit click;
     } handlers[] = {
-        { m_fornecedor.get(), &TF_RReportingMateriaPrima::NumEdit4Exit, &TF_RReportingMateriaPrima::NumEdit4KeyDown,
-            &TF_RReportingMateriaPrima::b_fornecedorClick },
-        { m_especie.get(), &TF_RReportingMateriaPrima::NumEdit3Exit, &TF_RReportingMateriaPrima::NumEdit3KeyDown,
-            &TF_RReportingMateriaPrima::SpeedButton2Click },
-        { m_municipio.get(), &TF_RReportingMateriaPrima::NumEdit2Exit, &TF_RReportingMateriaPrima::NumEdit2KeyDown,
-            &TF_RReportingMateriaPrima::SpeedButton1Click },
+        { m_fornecedor.get(), &TF_RReportingMateriaPrima::NumEdit4Exit,
+            &TF_RReportingMateriaPrima::NumEdit4KeyDown, &TF_RReportingMateriaPrima::b_fornecedorClick },
+        { m_especie.get(), &TF_RReportingMateriaPrima::NumEdit3Exit,
+            &TF_RReportingMateriaPrima::NumEdit3KeyDown, &TF_RReportingMateriaPrima::SpeedButton2Click },
+        { m_municipio.get(), &TF_RReportingMateriaPrima::NumEdit2Exit,
+            &TF_RReportingMateriaPrima::NumEdit2KeyDown, &TF_RReportingMateriaPrima::SpeedButton1Click },
         { m_produto.get(), &TF_RReportingMateriaPrima::NumEditprodExit,
             &TF_RReportingMateriaPrima::NumEditprodKeyDown, &TF_RReportingMateriaPrima::btnProdClick },
     };
     for (const auto& handler : handlers) {
         connect(handler.filter->edit, &TNumEdit::OnExit, this, ui::guarded(this, handler.exit));
-        connect(handler.filter->edit, &TNumEdit::OnKeyDown, this,
-            [this, keyDown = handler.keyDown](TNumEdit*, int& key, Qt::KeyboardModifiers) {
-                ui::guard([&] { (this->*keyDown)(key); });
-            },
+        connect(
+            handler.filter->edit, &TNumEdit::OnKeyDown, this,
+            [this, keyDown = handler.keyDown](
+                TNumEdit*, int& key, Qt::KeyboardModifiers) { ui::guard([&] { (this->*keyDown)(key); }); },
             Qt::DirectConnection);
         connect(handler.filter->button, &QToolButton::clicked, this,
             [this, click = handler.click] { ui::guard([&] { (this->*click)(); }); });
@@ -294,14 +294,15 @@ void TF_RReportingMateriaPrima::createBandGrid()
         gridPrazoPagamento->setColumnHidden(3, true);
         gridPrazoPagamento->setColumnWidth(0, 164);
     });
-    connect(btnAlterar, &QToolButton::clicked, this, ui::guarded(this, &TF_RReportingMateriaPrima::btnAlterarClick));
+    connect(btnAlterar, &QToolButton::clicked, this,
+        ui::guarded(this, &TF_RReportingMateriaPrima::btnAlterarClick));
 }
 
 void TF_RReportingMateriaPrima::orderTabs()
 {
-    const QList<QWidget*> order { DBLookupComboEmpresa, cxDataInicial, cxDataFinal, estiloAnalitico, estiloSintetico,
-        NumEdit4, NumEdit3, NumEdit2, DBLookupComboBox2, NumEditprod, B_Visualiza, B_Imprime, B_Sair,
-        gridPrazoPagamento };
+    const QList<QWidget*> order { DBLookupComboEmpresa, cxDataInicial, cxDataFinal, estiloAnalitico,
+        estiloSintetico, NumEdit4, NumEdit3, NumEdit2, DBLookupComboBox2, NumEditprod, B_Visualiza, B_Imprime,
+        B_Sair, gridPrazoPagamento };
     for (qsizetype index = 1; index < order.size(); ++index)
         QWidget::setTabOrder(order[index - 1], order[index]);
 }
@@ -388,18 +389,54 @@ void TF_RReportingMateriaPrima::filterLookup(const reports::CodeFilter& filter)
     filterExit(filter);
 }
 
-void TF_RReportingMateriaPrima::NumEdit4Exit() { filterExit(*m_fornecedor); }
-void TF_RReportingMateriaPrima::NumEdit3Exit() { filterExit(*m_especie); }
-void TF_RReportingMateriaPrima::NumEdit2Exit() { filterExit(*m_municipio); }
-void TF_RReportingMateriaPrima::NumEditprodExit() { filterExit(*m_produto); }
-void TF_RReportingMateriaPrima::NumEdit4KeyDown(int& key) { filterKeyDown(*m_fornecedor, key); }
-void TF_RReportingMateriaPrima::NumEdit3KeyDown(int& key) { filterKeyDown(*m_especie, key); }
-void TF_RReportingMateriaPrima::NumEdit2KeyDown(int& key) { filterKeyDown(*m_municipio, key); }
-void TF_RReportingMateriaPrima::NumEditprodKeyDown(int& key) { filterKeyDown(*m_produto, key); }
-void TF_RReportingMateriaPrima::b_fornecedorClick() { filterLookup(*m_fornecedor); }
-void TF_RReportingMateriaPrima::SpeedButton2Click() { filterLookup(*m_especie); }
-void TF_RReportingMateriaPrima::SpeedButton1Click() { filterLookup(*m_municipio); }
-void TF_RReportingMateriaPrima::btnProdClick() { filterLookup(*m_produto); }
+void TF_RReportingMateriaPrima::NumEdit4Exit()
+{
+    filterExit(*m_fornecedor);
+}
+void TF_RReportingMateriaPrima::NumEdit3Exit()
+{
+    filterExit(*m_especie);
+}
+void TF_RReportingMateriaPrima::NumEdit2Exit()
+{
+    filterExit(*m_municipio);
+}
+void TF_RReportingMateriaPrima::NumEditprodExit()
+{
+    filterExit(*m_produto);
+}
+void TF_RReportingMateriaPrima::NumEdit4KeyDown(int& key)
+{
+    filterKeyDown(*m_fornecedor, key);
+}
+void TF_RReportingMateriaPrima::NumEdit3KeyDown(int& key)
+{
+    filterKeyDown(*m_especie, key);
+}
+void TF_RReportingMateriaPrima::NumEdit2KeyDown(int& key)
+{
+    filterKeyDown(*m_municipio, key);
+}
+void TF_RReportingMateriaPrima::NumEditprodKeyDown(int& key)
+{
+    filterKeyDown(*m_produto, key);
+}
+void TF_RReportingMateriaPrima::b_fornecedorClick()
+{
+    filterLookup(*m_fornecedor);
+}
+void TF_RReportingMateriaPrima::SpeedButton2Click()
+{
+    filterLookup(*m_especie);
+}
+void TF_RReportingMateriaPrima::SpeedButton1Click()
+{
+    filterLookup(*m_municipio);
+}
+void TF_RReportingMateriaPrima::btnProdClick()
+{
+    filterLookup(*m_produto);
+}
 
 void TF_RReportingMateriaPrima::btnAlterarClick()
 {
@@ -513,7 +550,8 @@ void TF_RReportingMateriaPrima::retranslateUi()
     Label3->setText(tr("Produto"));
     gpPrazoPagamento->setTitle(tr("Prazo Pagamento"));
     btnAlterar->setToolTip(tr("Atualizar parametros prazo pagamento"));
-    for (const reports::CodeFilter* filter : { m_fornecedor.get(), m_especie.get(), m_municipio.get(), m_produto.get() }) {
+    for (const reports::CodeFilter* filter :
+        { m_fornecedor.get(), m_especie.get(), m_municipio.get(), m_produto.get() }) {
         filter->button->setToolTip(tr("Pesquisa Pecuaristas"));
         // A label showing the caption for all follows the language; a name stays.
         if (filter->edit->Value() == 0)

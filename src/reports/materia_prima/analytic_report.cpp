@@ -1,8 +1,8 @@
 #include "reports/materia_prima/analytic_report.h"
 
 #include "data/U_KELVO.h"
-#include "report/report_design.h"
 #include "db/value_text.h"
+#include "report/report_design.h"
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/code_filters.h"
 #include "reports/materia_prima/layout_units.h"
@@ -151,8 +151,8 @@ AnalyticReport::AnalyticReport(AnalyticData& data)
     ppImage1 = header.add<report::Image>(boxMillimetres(0.8, 0.8, 48.9, 0.8 + 16.4));
     ppImage1->setStretch(true);
     ppImage1->setKeepAspectRatio(false);
-    header.add<Label>(textBox(169.1, 10.3, 279.7, 16), QStringLiteral("Relatório Analítico (Abate / Matéria Prima)"),
-        textStyle(16, Qt::AlignLeft, true));
+    header.add<Label>(textBox(169.1, 10.3, 279.7, 16),
+        QStringLiteral("Relatório Analítico (Abate / Matéria Prima)"), textStyle(16, Qt::AlignLeft, true));
     header.addHorizontalLine(0.0, 279.7, 18.3);
     const TextStyle caption = textStyle(8, Qt::AlignRight, false, true);
     const TextStyle captionLeft = textStyle(8, Qt::AlignLeft, false, true);
@@ -184,9 +184,12 @@ AnalyticReport::AnalyticReport(AnalyticData& data)
     code.background = QColor(192, 192, 192);
     header.add<Label>(boxMillimetres(269.1, 40.2, 279.7, 40.2 + 3.7), QStringLiteral("ABT010"), code);
     header.addHorizontalLine(0.0, 279.7, 43.9);
-    header.add<Label>(textBox(178.4, 47.6, 194.0, 8), QStringLiteral("Frete"), textStyle(8, Qt::AlignHCenter));
-    header.add<Label>(textBox(195.3, 47.6, 219.8, 8), QStringLiteral("Comissão"), textStyle(8, Qt::AlignHCenter));
-    header.add<Label>(textBox(221.8, 47.6, 278.6, 8), QStringLiteral("Custo"), textStyle(8, Qt::AlignHCenter));
+    header.add<Label>(
+        textBox(178.4, 47.6, 194.0, 8), QStringLiteral("Frete"), textStyle(8, Qt::AlignHCenter));
+    header.add<Label>(
+        textBox(195.3, 47.6, 219.8, 8), QStringLiteral("Comissão"), textStyle(8, Qt::AlignHCenter));
+    header.add<Label>(
+        textBox(221.8, 47.6, 278.6, 8), QStringLiteral("Custo"), textStyle(8, Qt::AlignHCenter));
     header.addHorizontalLine(178.5, 279.4, 47.6);
     for (double x : { 178.5, 194.3, 220.6, 279.1 })
         header.addVerticalLine(x, 47.9, 54.8);
@@ -220,7 +223,8 @@ AnalyticReport::AnalyticReport(AnalyticData& data)
     Band& summary = report.summary();
     summary.setHeight(6.3);
     summary.addHorizontalLine(0.0, 279.7, 2.4);
-    summary.add<Label>(textBox(0.0, 2.6, 12.0, 8), QStringLiteral("Total"), textStyle(8, Qt::AlignLeft, true));
+    summary.add<Label>(
+        textBox(0.0, 2.6, 12.0, 8), QStringLiteral("Total"), textStyle(8, Qt::AlignLeft, true));
     addTotals(summary, reportTotals(), QStringLiteral("_TOTAL_GERAL"), 2.6, nullptr);
     summary.addHorizontalLine(0.3, 279.9, 6.3);
 
@@ -233,7 +237,8 @@ AnalyticReport::AnalyticReport(AnalyticData& data)
     // The user's name takes the room it needs, up to the caption of the date.
     footer.add<DataField>(textBox(74.6, 1.6, 159.0, 8), QStringLiteral("P_USUARIO"), textStyle(8));
     footer.add<Label>(textBox(159.8, 1.3, 174.4, 10), QStringLiteral("Emissão:"), textStyle(10));
-    footer.add<SystemVariable>(textBox(176.5, 1.3, 193.4, 10), SystemVariable::Kind::PrintDate, textStyle(10));
+    footer.add<SystemVariable>(
+        textBox(176.5, 1.3, 193.4, 10), SystemVariable::Kind::PrintDate, textStyle(10));
     auto* time = footer.add<SystemVariable>(
         textBox(195.8, 1.3, 208.5, 10), SystemVariable::Kind::PrintTime, textStyle(10));
     time->setDisplayFormat(QStringLiteral("HH:MM"));

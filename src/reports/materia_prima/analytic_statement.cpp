@@ -51,11 +51,13 @@ QString averages()
     for (const auto& measure : measures) {
         for (const char* scope : { "_TOTAL_SEXO", "_TOTAL_GERAL" }) {
             const QString suffix = QLatin1StringView(scope);
-            columns << QStringLiteral("       ROUND(CASE WHEN %1%2 = 0 THEN 0\n"
-                                      "                  ELSE (VALOR_COMPRA_BRUTO%2 + VALOR_FRETE%2 + COMISSAO%2) / %3 END, 2)"
-                                      " AS %4%2")
+            columns << QStringLiteral(
+                "       ROUND(CASE WHEN %1%2 = 0 THEN 0\n"
+                "                  ELSE (VALOR_COMPRA_BRUTO%2 + VALOR_FRETE%2 + COMISSAO%2) / %3 END, 2)"
+                " AS %4%2")
                            .arg(QLatin1StringView(measure.base), suffix,
-                               QString::fromLatin1(measure.divisor).arg(suffix), QLatin1StringView(measure.name));
+                               QString::fromLatin1(measure.divisor).arg(suffix),
+                               QLatin1StringView(measure.name));
         }
     }
     return columns.join(QStringLiteral(",\n"));
@@ -113,9 +115,10 @@ SELECT NULL AS SEXO, M.CODIGO_EMPRESA, M.DATA_RECEPCAO AS DATA, F.CODIGO_FORNECE
 
 QStringList Q_AnaliticoSQL()
 {
-    const QString sql = QStringLiteral("SELECT S.*,\n%1\n  FROM (SELECT L.*,\n%2,\n%3,\n")
-                            .arg(averages(), windowSums(QStringLiteral("_TOTAL_SEXO"), QStringLiteral("PARTITION BY SEXO")),
-                                windowSums(QStringLiteral("_TOTAL_GERAL"), QString()))
+    const QString sql
+        = QStringLiteral("SELECT S.*,\n%1\n  FROM (SELECT L.*,\n%2,\n%3,\n")
+              .arg(averages(), windowSums(QStringLiteral("_TOTAL_SEXO"), QStringLiteral("PARTITION BY SEXO")),
+                  windowSums(QStringLiteral("_TOTAL_GERAL"), QString()))
         + QStringLiteral(R"(       CASE WHEN TIPO = 'A' AND SEXO = 'F' THEN 'FÊMEAS ABATIDAS'
             WHEN TIPO = 'A' AND SEXO = 'M' THEN 'MACHOS ABATIDOS'
             ELSE 'COMPRAS' END AS QUEBRA

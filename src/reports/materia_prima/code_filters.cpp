@@ -38,7 +38,8 @@ QStringList companyListSQL()
     // The database's LPAD also cuts a longer code to two characters.
     return { QStringLiteral("SELECT 0 AS \"Código\", '< Todas >' AS \"Razão Social\" FROM DUAL"),
         QStringLiteral("UNION"),
-        QStringLiteral("SELECT CODIGO_EMPRESA, '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') - ' || RAZAO_SOCIAL"),
+        QStringLiteral(
+            "SELECT CODIGO_EMPRESA, '(' || LPAD(CODIGO_EMPRESA, 2, '0') || ') - ' || RAZAO_SOCIAL"),
         QStringLiteral("  FROM KELVO_FIS.EMPRESA"), QStringLiteral(" ORDER BY 1") };
 }
 
@@ -64,8 +65,8 @@ QString nameOf(const CodeFilterSource& filter, double code)
 {
     if (code == 0)
         return captionForAll(filter);
-    const QVariant name = GetValorCampo(QString::fromLatin1(filter.table), QString::fromLatin1(filter.nameColumn),
-        QString::fromLatin1(filter.keyColumn), QString(), code);
+    const QVariant name = GetValorCampo(QString::fromLatin1(filter.table),
+        QString::fromLatin1(filter.nameColumn), QString::fromLatin1(filter.keyColumn), QString(), code);
     return name.isNull() ? QString() : name.toString();
 }
 

@@ -159,7 +159,8 @@ void PaymentTermBands::InserirFaixasPadrao()
                     .arg(band.valorFinal);
     execute({ QStringLiteral("BEGIN"),
         QStringLiteral("  INSERT INTO %1 (DESCRICAO, VALOR_INICIAL, VALOR_FINAL)").arg(table),
-        rows.join(QStringLiteral(" UNION ALL\n")) + u';', QStringLiteral("  COMMIT;"), QStringLiteral("END;") });
+        rows.join(QStringLiteral(" UNION ALL\n")) + u';', QStringLiteral("  COMMIT;"),
+        QStringLiteral("END;") });
     reopen();
 }
 
@@ -200,7 +201,8 @@ bool PaymentTermBands::FaixaJaCadastrada(db::Query& dataset)
         const double a = entry.valores->ValorInicial;
         const double b = entry.valores->ValorFinal;
         if ((a <= s && s <= b) || (a <= e && e <= b)) {
-            ui::MessageBox::warning(m_messageParent, m_messageParent ? m_messageParent->windowTitle() : QString(), refusal());
+            ui::MessageBox::warning(
+                m_messageParent, m_messageParent ? m_messageParent->windowTitle() : QString(), refusal());
             return true;
         }
     }
@@ -243,7 +245,8 @@ void PaymentTermBands::GravarParametrosPrazo()
     for (int row = 0; row < bands.viewRowCount(); ++row) {
         execute({ QStringLiteral("BEGIN"),
                     QStringLiteral("  INSERT INTO %1 (DESCRICAO, VALOR_INICIAL, VALOR_FINAL)").arg(table),
-                    QStringLiteral("  VALUES (:DESCRICAO, :VALOR_INICIAL, :VALOR_FINAL);"), QStringLiteral("END;") },
+                    QStringLiteral("  VALUES (:DESCRICAO, :VALOR_INICIAL, :VALOR_FINAL);"),
+                    QStringLiteral("END;") },
             [&](db::Query& insert) {
                 insert.ParamByName(u"DESCRICAO").setAsString(bands.viewText(row, DESCRICAO));
                 insert.ParamByName(u"VALOR_INICIAL").setAsFloat(numberAt(bands, row, VALOR_INICIAL));

@@ -30,7 +30,8 @@ QStringList linesOf(db::Query& query)
     QStringList lines;
     for (query.First(); !query.Eof(); query.Next())
         lines << u"%1 %2 %3"_s.arg(query.FieldByName(u"QUEBRA").AsString(),
-            query.FieldByName(u"NOME_FORNECEDOR").AsString(), query.FieldByName(u"DESCRICAO_PRODUTO").AsString());
+            query.FieldByName(u"NOME_FORNECEDOR").AsString(),
+            query.FieldByName(u"DESCRICAO_PRODUTO").AsString());
     return lines;
 }
 
@@ -77,9 +78,9 @@ private slots:
         db::Query& query = m_data->Q_Analitico();
 
         QCOMPARE(linesOf(query),
-            (QStringList { u"FÊMEAS ABATIDAS FAZENDA GO VACA GORDA"_s, u"MACHOS ABATIDOS AGROPECUARIA SP BOI GORDO"_s,
-                u"COMPRAS AGROPECUARIA SP SAL MINERAL"_s, u"COMPRAS FAZENDA GO PRODUTO 5"_s,
-                u"COMPRAS AGROPECUARIA SP PRODUTO 5"_s }));
+            (QStringList { u"FÊMEAS ABATIDAS FAZENDA GO VACA GORDA"_s,
+                u"MACHOS ABATIDOS AGROPECUARIA SP BOI GORDO"_s, u"COMPRAS AGROPECUARIA SP SAL MINERAL"_s,
+                u"COMPRAS FAZENDA GO PRODUTO 5"_s, u"COMPRAS AGROPECUARIA SP PRODUTO 5"_s }));
         QCOMPARE(query.FieldCount(), 33 + 26 + 1 + 6);
         QCOMPARE(query.Fields(32).FieldName(), u"CODIGO_PRODUTO"_s);
         QCOMPARE(query.Fields(33).FieldName(), u"QUANTIDADE_TOTAL_SEXO"_s);
@@ -102,16 +103,20 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<double>("value");
         QTest::addColumn<QStringList>("suppliersAndProducts");
-        QTest::newRow("a product keeps every slaughter line") << u"produto"_s << 123.0
-            << QStringList { u"FAZENDA GO VACA GORDA"_s, u"AGROPECUARIA SP BOI GORDO"_s, u"AGROPECUARIA SP SAL MINERAL"_s };
-        QTest::newRow("a species keeps every receipt") << u"especie"_s << 2.0
-            << QStringList { u"FAZENDA GO VACA GORDA"_s, u"AGROPECUARIA SP SAL MINERAL"_s, u"FAZENDA GO PRODUTO 5"_s,
-                   u"AGROPECUARIA SP PRODUTO 5"_s };
+        QTest::newRow("a product keeps every slaughter line")
+            << u"produto"_s << 123.0
+            << QStringList { u"FAZENDA GO VACA GORDA"_s, u"AGROPECUARIA SP BOI GORDO"_s,
+                   u"AGROPECUARIA SP SAL MINERAL"_s };
+        QTest::newRow("a species keeps every receipt")
+            << u"especie"_s << 2.0
+            << QStringList { u"FAZENDA GO VACA GORDA"_s, u"AGROPECUARIA SP SAL MINERAL"_s,
+                   u"FAZENDA GO PRODUTO 5"_s, u"AGROPECUARIA SP PRODUTO 5"_s };
         QTest::newRow("a supplier") << u"fornecedor"_s << 8.0
-            << QStringList { u"FAZENDA GO VACA GORDA"_s, u"FAZENDA GO PRODUTO 5"_s };
-        QTest::newRow("the city's code: slaughter only") << u"cidade"_s << 10.0
-            << QStringList { u"AGROPECUARIA SP BOI GORDO"_s };
-        QTest::newRow("the city's identifier: receipts only") << u"cidade"_s << 100.0
+                                    << QStringList { u"FAZENDA GO VACA GORDA"_s, u"FAZENDA GO PRODUTO 5"_s };
+        QTest::newRow("the city's code: slaughter only")
+            << u"cidade"_s << 10.0 << QStringList { u"AGROPECUARIA SP BOI GORDO"_s };
+        QTest::newRow("the city's identifier: receipts only")
+            << u"cidade"_s << 100.0
             << QStringList { u"AGROPECUARIA SP SAL MINERAL"_s, u"AGROPECUARIA SP PRODUTO 5"_s };
         QTest::newRow("a company without rows") << u"empresa"_s << 2.0 << QStringList {};
     }
@@ -138,15 +143,18 @@ private slots:
     {
         QTest::addColumn<QString>("uf");
         QTest::addColumn<QStringList>("suppliers");
-        QTest::newRow("E: every state stored in capitals") << u"E"_s
+        QTest::newRow("E: every state stored in capitals")
+            << u"E"_s
             << QStringList { u"FAZENDA GO"_s, u"AGROPECUARIA SP"_s, u"AGROPECUARIA SP"_s, u"FAZENDA GO"_s,
                    u"AGROPECUARIA SP"_s };
-        QTest::newRow("e in small letters as well") << u"e"_s
+        QTest::newRow("e in small letters as well")
+            << u"e"_s
             << QStringList { u"FAZENDA GO"_s, u"AGROPECUARIA SP"_s, u"AGROPECUARIA SP"_s, u"FAZENDA GO"_s,
                    u"AGROPECUARIA SP"_s };
-        QTest::newRow("SP: not the state stored as sp") << u"SP"_s
-            << QStringList { u"AGROPECUARIA SP"_s, u"AGROPECUARIA SP"_s, u"AGROPECUARIA SP"_s };
-        QTest::newRow("go chosen in small letters") << u"go"_s << QStringList { u"FAZENDA GO"_s, u"FAZENDA GO"_s };
+        QTest::newRow("SP: not the state stored as sp")
+            << u"SP"_s << QStringList { u"AGROPECUARIA SP"_s, u"AGROPECUARIA SP"_s, u"AGROPECUARIA SP"_s };
+        QTest::newRow("go chosen in small letters")
+            << u"go"_s << QStringList { u"FAZENDA GO"_s, u"FAZENDA GO"_s };
     }
 
     void shouldFilterTheStateInCapitals()
@@ -184,7 +192,8 @@ private slots:
             const double cost = query.FieldByName(u"VALOR_COMPRA_BRUTO_TOTAL_GERAL").AsFloat()
                 + query.FieldByName(u"VALOR_FRETE_TOTAL_GERAL").AsFloat()
                 + query.FieldByName(u"COMISSAO_TOTAL_GERAL").AsFloat();
-            QCOMPARE(query.FieldByName(u"MEDIA_VALOR_KG_TOTAL_GERAL").AsFloat(), std::round(cost / weight * 100) / 100);
+            QCOMPARE(query.FieldByName(u"MEDIA_VALOR_KG_TOTAL_GERAL").AsFloat(),
+                std::round(cost / weight * 100) / 100);
             QCOMPARE(query.FieldByName(u"MEDIA_VALOR_ARROBA_TOTAL_GERAL").AsFloat(),
                 std::round(cost / (weight / 15) * 100) / 100);
         }

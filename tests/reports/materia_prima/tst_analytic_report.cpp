@@ -79,9 +79,9 @@ private slots:
         QCOMPARE(pdf.pageCount(), 1);
         const QString text = pdf.pageText(0);
         for (const QString& expected : { u"Relatório Analítico (Abate / Matéria Prima)"_s,
-                 u"Empresa: (01) - FRIGORIFICO UM"_s, u"FÊMEAS ABATIDAS"_s, u"MACHOS ABATIDOS"_s, u"COMPRAS"_s,
-                 u"Frete"_s, u"Comissão"_s, u"Custo"_s, u"ABT010"_s, u"QUELMIRO - Sistemas Corporativos"_s, u"TESTER"_s,
-                 u"Pag.: 1"_s, u"Total"_s })
+                 u"Empresa: (01) - FRIGORIFICO UM"_s, u"FÊMEAS ABATIDAS"_s, u"MACHOS ABATIDOS"_s,
+                 u"COMPRAS"_s, u"Frete"_s, u"Comissão"_s, u"Custo"_s, u"ABT010"_s,
+                 u"QUELMIRO - Sistemas Corporativos"_s, u"TESTER"_s, u"Pag.: 1"_s, u"Total"_s })
             QVERIFY2(text.contains(expected), qPrintable(expected + u" in "_s + text));
         // The groups in order: females, males, purchases.
         QVERIFY(pdf.first(u"FÊMEAS"_s).box.top() < pdf.first(u"MACHOS"_s).box.top());
@@ -126,7 +126,8 @@ private slots:
             m_fixture->paymentForm(100 + term, term);
             m_fixture->receiptFrom(id, 7, inPeriod(), 123, 100);
             m_fixture->exec(uR"(UPDATE "KELVO_MAT.NOTA_ENTRADA" SET CODIGO_FORMA_PAGAMENTO = %1
-                WHERE SEQUENCIAL_NOTA_ENTRADA = %2)"_s.arg(100 + term).arg(id));
+                WHERE SEQUENCIAL_NOTA_ENTRADA = %2)"_s.arg(100 + term)
+                                .arg(id));
         }
 
         const PdfText pdf = print();
@@ -165,8 +166,9 @@ private slots:
             QBuffer buffer(&bitmap);
             buffer.open(QIODevice::WriteOnly);
             picture.save(&buffer, "BMP");
-            m_fixture->exec(uR"(UPDATE "KELVO_FIS.EMPRESA" SET LOGOTIPO = X'%1' WHERE CODIGO_EMPRESA = 1)"_s.arg(
-                QString::fromLatin1(bitmap.toHex())));
+            m_fixture->exec(
+                uR"(UPDATE "KELVO_FIS.EMPRESA" SET LOGOTIPO = X'%1' WHERE CODIGO_EMPRESA = 1)"_s.arg(
+                    QString::fromLatin1(bitmap.toHex())));
         }
         for (int id = 1; id <= 80; ++id)
             m_fixture->receiptFrom(id, 7, inPeriod(), 123, 100);

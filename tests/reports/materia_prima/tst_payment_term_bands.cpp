@@ -164,7 +164,8 @@ private slots:
             dataset.FieldByName(column).setAsString(QString());
         dataset.Post();
 
-        QCOMPARE(bandsOf(dataset), (QStringList { defaultRows[0], defaultRows[2], defaultRows[3], defaultRows[4] }));
+        QCOMPARE(bandsOf(dataset),
+            (QStringList { defaultRows[0], defaultRows[2], defaultRows[3], defaultRows[4] }));
         QCOMPARE(bands.ListaValores()->size(), std::size_t(4));
     }
 
@@ -183,7 +184,8 @@ private slots:
 
         bands.GravarParametrosPrazo();
 
-        QCOMPARE(storedRows(), QStringList(defaultRows.mid(0, 4)) << u"Acima de 28 Dias 29-90"_s << u"Antecipado -30--1"_s);
+        QCOMPARE(storedRows(),
+            QStringList(defaultRows.mid(0, 4)) << u"Acima de 28 Dias 29-90"_s << u"Antecipado -30--1"_s);
         QCOMPARE(bandsOf(dataset).first(), u"Antecipado -30--1"_s);
         QCOMPARE(dataset.RecordCount(), 6);
         // The rebuilt list lets an edited row keep its own range.
@@ -219,7 +221,8 @@ private slots:
         dataset.FieldByName(u"DESCRICAO").setAsString(u"Na hora"_s);
         dataset.Post();
         // The third insert of the store fails.
-        m_fixture->exec(uR"(CREATE TRIGGER FALHA_NA_TERCEIRA BEFORE INSERT ON "KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA"
+        m_fixture->exec(
+            uR"(CREATE TRIGGER FALHA_NA_TERCEIRA BEFORE INSERT ON "KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA"
             WHEN NEW.DESCRICAO = '10 Dias' BEGIN SELECT RAISE(ABORT, 'falha injetada'); END;)"_s);
 
         QVERIFY_THROWS_EXCEPTION(std::exception, bands.GravarParametrosPrazo());
@@ -268,7 +271,9 @@ private:
             -1, &statement, nullptr);
         QStringList rows;
         while (sqlite3_step(statement) == SQLITE_ROW) {
-            rows << u"%1 %2-%3"_s.arg(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))))
+            rows << u"%1 %2-%3"_s
+                        .arg(QString::fromUtf8(
+                            reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))))
                         .arg(sqlite3_column_double(statement, 1))
                         .arg(sqlite3_column_double(statement, 2));
         }

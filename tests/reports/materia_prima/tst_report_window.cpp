@@ -32,9 +32,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -162,8 +162,10 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
 
             QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 5);
             QCOMPARE(window.gridPrazoPagamento->model()->rowCount(), 5);
-            QCOMPARE(window.gridPrazoPagamento->model()->headerData(0, Qt::Horizontal).toString(), u"Descrição"_s);
-            QCOMPARE(window.gridPrazoPagamento->model()->index(4, 0).data().toString(), u"Acima de 28 Dias"_s);
+            QCOMPARE(
+                window.gridPrazoPagamento->model()->headerData(0, Qt::Horizontal).toString(), u"Descrição"_s);
+            QCOMPARE(
+                window.gridPrazoPagamento->model()->index(4, 0).data().toString(), u"Acima de 28 Dias"_s);
             QVERIFY(window.gridPrazoPagamento->isColumnHidden(3));
         });
         QCOMPARE(storedBandCount(), 5);
@@ -177,8 +179,8 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         QTest::addColumn<QString>("message");
         const QDate day(2026, 6, 10);
         QTest::newRow("equal dates") << day << day << QString();
-        QTest::newRow("final date one day early") << day << day.addDays(-1)
-                                                  << u"Data Inicial não pode ser maior que a Data Final!"_s;
+        QTest::newRow("final date one day early")
+            << day << day.addDays(-1) << u"Data Inicial não pode ser maior que a Data Final!"_s;
         QTest::newRow("initial date cleared") << QDate() << day << u"Data Inicial ou Data Final Inválida!"_s;
         QTest::newRow("final date cleared") << day << QDate() << u"Data Inicial ou Data Final Inválida!"_s;
     }
@@ -327,8 +329,7 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
             QCOMPARE(analitico.ParamByName(u"CODIGO_EMPRESA").AsFloat(), 1.0);
             reports::AnalyticReport& layout = window.AnalyticLayout();
             QCOMPARE(layout.ppProdutos->text(), u"123 - SAL MINERAL"_s);
-            QCOMPARE(layout.ppPeriodo->text(),
-                u"%1 a %1"_s.arg(today.toString(u"dd/MM/yyyy"_s)));
+            QCOMPARE(layout.ppPeriodo->text(), u"%1 a %1"_s.arg(today.toString(u"dd/MM/yyyy"_s)));
             QCOMPARE(layout.ppEmpresa->text(), u"(01) - FRIGORIFICO UM"_s);
             QCOMPARE(layout.ppUF->text(), state);
             QCOMPARE(layout.ppEspecie->text(), u"<Todas>"_s);
@@ -338,8 +339,8 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
 
     void shouldPrintOnThePrinterOrPreviewByTheButton()
     {
-        m_fixture->slaughter(1, 1, SyntheticFixture::boi, 1000, SyntheticFixture::day(today),
-            SyntheticFixture::day(today));
+        m_fixture->slaughter(
+            1, 1, SyntheticFixture::boi, 1000, SyntheticFixture::day(today), SyntheticFixture::day(today));
         QTemporaryDir folder;
         const QString file = folder.filePath(u"impresso.pdf"_s);
         bool printingToFileOffered = false;
@@ -389,7 +390,8 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
             print->printer()->setOutputFileName(fromWindow);
             return int(QDialog::Accepted);
         };
-        withWindow([&](TF_RReportingMateriaPrima& window) { QTest::mouseClick(window.B_Imprime, Qt::LeftButton); });
+        withWindow(
+            [&](TF_RReportingMateriaPrima& window) { QTest::mouseClick(window.B_Imprime, Qt::LeftButton); });
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 
         QProcess command;
@@ -403,7 +405,8 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         const QString date = today.toString(u"dd/MM/yyyy"_s);
         command.start(qEnvironmentVariable("MP_BINARY_DIR") + u"/bin/materia-prima"_s,
             { u"report"_s, u"--db"_s, m_fixture->database().file(), u"--user"_s, u"TESTER"_s, u"--style"_s,
-                u"sintetico"_s, u"--from"_s, date, u"--to"_s, date, u"--empresa"_s, u"1"_s, u"--out"_s, fromCommand });
+                u"sintetico"_s, u"--from"_s, date, u"--to"_s, date, u"--empresa"_s, u"1"_s, u"--out"_s,
+                fromCommand });
         QVERIFY(command.waitForFinished(120000));
         QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
 
@@ -441,7 +444,8 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         });
         QCOMPARE(storedBandCount(), 5);
 
-        withWindow([&](TF_RReportingMateriaPrima& window) { QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 5); });
+        withWindow(
+            [&](TF_RReportingMateriaPrima& window) { QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 5); });
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     }
 
@@ -528,8 +532,8 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         QTest::addColumn<QString>("period");
         QTest::addColumn<QString>("bands");
         QTest::addColumn<QString>("all");
-        QTest::newRow("Portuguese") << 1 << u"Reporting Matéria-Prima"_s << u"Período"_s << u"Prazo Pagamento"_s
-                                    << u"<Todas>"_s;
+        QTest::newRow("Portuguese") << 1 << u"Reporting Matéria-Prima"_s << u"Período"_s
+                                    << u"Prazo Pagamento"_s << u"<Todas>"_s;
         QTest::newRow("Spanish") << 2 << u"Informe de Materia Prima"_s << u"Período"_s << u"Plazo de Pago"_s
                                  << u"<Todas>"_s;
         QTest::newRow("English") << 3 << u"Raw-Material Reporting"_s << u"Period"_s << u"Payment Term"_s
