@@ -77,7 +77,7 @@ QGroupBox* newGroup(QWidget* parent, const QString& name, const QRect& geometry)
 std::unique_ptr<reports::CodeFilter> filterRow(
     QWidget* parent, int left, int top, QLabel*& caption, const reports::CodeFilterSource& source)
 {
-    caption = newLabel(parent, QString::fromLatin1(source.captionName), QRect(left, top + 4, 58, 13));
+    caption = newLabel(parent, QString::fromLatin1(source.captionName), QRect(left, top + 4, 64, 13));
     auto filter = std::make_unique<reports::CodeFilter>();
     filter->source = &source;
     filter->edit = new TNumEdit(parent);
@@ -85,17 +85,17 @@ std::unique_ptr<reports::CodeFilter> filterRow(
     filter->edit->SetDecimals(0);
     filter->edit->SetAlignment(Qt::AlignRight);
     filter->edit->SetShowSeparator(true);
-    filter->edit->setGeometry(left + 60, top, codeFieldWidth, 21);
+    filter->edit->setGeometry(left + 66, top, codeFieldWidth, 21);
 
     filter->button = new QToolButton(parent);
     filter->button->setObjectName(QString::fromLatin1(source.buttonName));
     filter->button->setAutoRaise(true);
     filter->button->setFocusPolicy(Qt::NoFocus);
     filter->button->setIcon(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    filter->button->setGeometry(left + 62 + codeFieldWidth, top, 20, 20);
+    filter->button->setGeometry(left + 68 + codeFieldWidth, top, 20, 20);
 
     filter->name = newLabel(parent, QString::fromLatin1(source.labelName),
-        QRect(left + 86 + codeFieldWidth, top + 4, nameLabelWidth, 13));
+        QRect(left + 92 + codeFieldWidth, top + 4, nameLabelWidth, 13));
     filter->name->setFont(ui::boldFont(filter->name, filter->name->font().pointSize()));
     ui::setTextColour(filter->name, ui::navy);
     return filter;
@@ -200,12 +200,14 @@ void TF_RReportingMateriaPrima::createFilters()
 
     // Over the band grid, which it covers while shown.
     cxGBanalitico = newGroup(client, QStringLiteral("cxGBanalitico"), gpPrazoPagamento->geometry());
+    cxGBanalitico->setAutoFillBackground(true);
+    cxGBanalitico->raise();
     m_especie = filterRow(cxGBanalitico, 10, 22, Label6, reports::especieFilter);
     m_municipio = filterRow(cxGBanalitico, 10, 52, Label4, reports::municipioFilter);
-    Label5 = newLabel(cxGBanalitico, QStringLiteral("Label5"), QRect(10, 86, 58, 13));
+    Label5 = newLabel(cxGBanalitico, QStringLiteral("Label5"), QRect(10, 86, 64, 13));
     DBLookupComboBox2 = new ui::LookupComboBox(cxGBanalitico);
     DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-    DBLookupComboBox2->setGeometry(70, 82, 90, 21);
+    DBLookupComboBox2->setGeometry(76, 82, 90, 21);
     DBLookupComboBox2->setListSource(Q_UF, QStringLiteral("UF"), QStringLiteral("UF"));
 
     grpMateriaPrima = newGroup(client, QStringLiteral("grpMateriaPrima"), QRect(8, 276, 598, 56));

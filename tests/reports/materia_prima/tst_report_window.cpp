@@ -314,6 +314,12 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
             QVERIFY(!window.pnlForn->isVisible());
             QTest::mouseClick(window.estiloAnalitico, Qt::LeftButton);
             QVERIFY(window.pnlForn->isVisible());
+            // The "Abate" group covers the band grid.
+            QWidget* client = window.gpPrazoPagamento->parentWidget();
+            const QPoint gridCentre
+                = window.gridPrazoPagamento->mapTo(client, window.gridPrazoPagamento->rect().center());
+            QWidget* seen = client->childAt(gridCentre);
+            QVERIFY(seen == window.cxGBanalitico || window.cxGBanalitico->isAncestorOf(seen));
             QCOMPARE(window.lbFornecedor->text(), u"PECUÁRIA BOA VISTA"_s);
             QCOMPARE(window.lbMunicipio->text(), u"GOIÂNIA"_s);
 
