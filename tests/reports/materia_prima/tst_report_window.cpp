@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -314,12 +315,20 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
             QVERIFY(!window.pnlForn->isVisible());
             QTest::mouseClick(window.estiloAnalitico, Qt::LeftButton);
             QVERIFY(window.pnlForn->isVisible());
-            // The "Abate" group covers the band grid.
-            QWidget* client = window.gpPrazoPagamento->parentWidget();
-            const QPoint gridCentre
-                = window.gridPrazoPagamento->mapTo(client, window.gridPrazoPagamento->rect().center());
-            QWidget* seen = client->childAt(gridCentre);
-            QVERIFY(seen == window.cxGBanalitico || window.cxGBanalitico->isAncestorOf(seen));
+            // The "Abate" group hides the band grid: where the grid's last rows would show their
+            // numbers and rules, the group's plain background is drawn.
+            ui::EditableDataGrid& grid = *window.gridPrazoPagamento;
+            const QRect cells = grid.visualRect(grid.model()->index(3, 1))
+                                    .united(grid.visualRect(grid.model()->index(4, 2)));
+            const QImage shown
+                = window.grab(QRect(grid.viewport()->mapTo(&window, cells.topLeft()), cells.size()))
+                      .toImage();
+            QSet<QRgb> colours;
+            for (int y = 0; y < shown.height(); ++y) {
+                for (int x = 0; x < shown.width(); ++x)
+                    colours.insert(shown.pixel(x, y));
+            }
+            QCOMPARE(colours.size(), 1);
             QCOMPARE(window.lbFornecedor->text(), u"PECUÁRIA BOA VISTA"_s);
             QCOMPARE(window.lbMunicipio->text(), u"GOIÂNIA"_s);
 
