@@ -30,12 +30,16 @@ int runHeadless(app::Console& console)
         return app::Refused;
     console.out << QStringLiteral("database: %1\n").arg(database);
     const QString report = QFileInfo(database).absoluteDir().filePath(QStringLiteral("demo-sintetico.pdf"));
+    // The report command's own result, the file's path, is said below in a sentence.
+    QString reportResult;
+    QTextStream reportOut(&reportResult);
+    app::Console reportConsole { console.in, reportOut, console.err };
     const int printed = app::runSubCommand(
         { QStringLiteral("report"), QStringLiteral("--db"), database, QStringLiteral("--style"),
             QStringLiteral("sintetico"), QStringLiteral("--from"), QStringLiteral("01/01/2000"),
             QStringLiteral("--to"), QDate::currentDate().addYears(1).toString(u"dd/MM/yyyy"),
             QStringLiteral("--empresa"), QStringLiteral("0"), QStringLiteral("--out"), report },
-        console);
+        reportConsole);
     if (printed != app::Success)
         return printed;
     console.out << QStringLiteral("wrote the synthetic report of the whole demo period: %1\n").arg(report);

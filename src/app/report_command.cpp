@@ -236,6 +236,7 @@ int runReportCommand(const QStringList& arguments, Console& console)
             runAnalytic(run, *out, progress);
         else
             runSynthetic(run, *out, progress);
+        console.out << *out << u'\n';
         return Success;
     } catch (const Refusal& refusal) {
         console.err << refusal.message << u'\n';

@@ -144,6 +144,8 @@ private slots:
         QCOMPARE(result.exitCode, exitCode);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(QFile::exists(pdf), exitCode == 0);
+        // The result, the written file's path, is all that standard output gets.
+        QCOMPARE(result.out, exitCode == 0 ? pdf + u'\n' : QString());
         if (exitCode != 0)
             return;
         const testsupport::PdfText text = testsupport::readPdfText(pdf);
