@@ -2,19 +2,21 @@
 // Prints "name: value" lines.
 
 #include "../bench_database.h"
+#include "../bench_figures.h"
 #include "db/database.h"
 #include "db/query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <stdexcept>
+
+using bench::peakMemoryMiB;
+using bench::print;
 
 namespace {
 
@@ -65,23 +67,6 @@ void fillDatabase(const QString& file)
     sqlite3_finalize(insert);
     check(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
     sqlite3_close(handle);
-}
-
-double peakMemoryMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-void print(const char* name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
 }
 
 } // namespace
