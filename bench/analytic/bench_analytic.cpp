@@ -12,7 +12,7 @@
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 
-#include "../bench_memory.h"
+#include "../bench_figures.h"
 
 #include <QElapsedTimer>
 #include <QFile>

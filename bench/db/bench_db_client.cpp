@@ -2,20 +2,21 @@
 // Prints "name: value" lines.
 
 #include "../bench_database.h"
-#include "../bench_memory.h"
+#include "../bench_figures.h"
 #include "db/database.h"
 #include "db/query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <stdexcept>
+
+using bench::peakMemoryMiB;
+using bench::print;
 
 namespace {
 
@@ -66,11 +67,6 @@ void fillDatabase(const QString& file)
     sqlite3_finalize(insert);
     check(sqlite3_exec(handle, "COMMIT", nullptr, nullptr, nullptr), handle);
     sqlite3_close(handle);
-}
-
-void print(const char* name, double value)
-{
-    std::printf("%s: %.3f\n", name, value);
 }
 
 } // namespace

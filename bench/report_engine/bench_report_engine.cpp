@@ -3,6 +3,7 @@
 //
 // Usage: bench_report_engine [rows] [output folder]
 
+#include "../bench_figures.h"
 #include "report/data_pipeline.h"
 #include "report/document.h"
 #include "report/generator.h"
@@ -20,10 +21,12 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace report;
+using bench::cpuSeconds;
+using bench::peakMemoryMiB;
+using bench::print;
 
 namespace {
 
@@ -280,14 +283,6 @@ void buildDesign(Report& report)
     }
 }
 
-// Processor time of this process: the figure that other programs on a busy machine do not skew.
-double cpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // The same pages drawn the plain way: for every item of the laid-out pages, set the font and
 // draw the string at its place with QPainter::drawText (lines and boxes likewise). This is the
 // floor of what Qt's PDF writer costs for these pages; unpacking the pages is timed apart and
@@ -338,24 +333,6 @@ void bareLoop(const Document& document, const QString& fileName)
         }
     }
     painter.end();
-}
-
-double peakMemoryMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void print(const char* name, double value, int decimals = 3)
-{
-    std::printf("%s: %.*f\n", name, decimals, value);
-    std::fflush(stdout);
 }
 
 } // namespace

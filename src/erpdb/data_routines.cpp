@@ -123,9 +123,9 @@ Value purchaseUnit(RoutineContext& context, std::span<const Value> arguments)
     const std::optional<double> company = numberOf(arguments[0]);
     if (!company)
         return QString::fromLatin1(schema::defaultPurchaseUnit);
-    const std::string sql = std::string("SELECT ") + schema::purchaseUnitExpression
+    static const std::string sql = std::string("SELECT ") + schema::purchaseUnitExpression
         + R"( FROM (SELECT 1) LEFT JOIN "KELVO_PEC.PARAM_ORDEM_COMPRA_GADO" U ON U.CODIGO_EMPRESA = ?1)";
-    SqliteStatement query(context.handle, sql.c_str());
+    SqliteStatement& query = context.statements.prepared(sql);
     query.bind(1, *company);
     query.next();
     return query.textValue(0);
@@ -138,9 +138,9 @@ Value settlementTotal(RoutineContext& context, std::span<const Value> arguments)
     const std::optional<double> settlement = numberOf(arguments[0]);
     if (!settlement)
         return {};
-    const std::string sql = std::string("SELECT ") + schema::settlementTotalExpression
+    static const std::string sql = std::string("SELECT ") + schema::settlementTotalExpression
         + R"( FROM "KELVO_PEC.ACERTO" A WHERE A.ID_ACERTO = ?1)";
-    SqliteStatement query(context.handle, sql.c_str());
+    SqliteStatement& query = context.statements.prepared(sql);
     query.bind(1, *settlement);
     if (!query.next())
         return {};

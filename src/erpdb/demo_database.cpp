@@ -64,7 +64,8 @@ DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& optio
         demo::fillDemoData(handle.get(), options.scale, options.seed,
             options.lastMonth.isValid() ? options.lastMonth : QDate::currentDate());
         transaction.commit();
-        schema::execute(handle.get(), "PRAGMA journal_mode = DELETE; ANALYZE");
+        schema::execute(handle.get(), "PRAGMA journal_mode = DELETE");
+        gatherStatistics(handle.get());
     } catch (...) {
         handle.reset();
         QFile::remove(file);

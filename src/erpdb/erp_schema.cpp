@@ -3,6 +3,8 @@
 #include "erpdb/schema_ddl.h"
 #include "erpdb/schema_sqlite.h"
 
+#include <string>
+
 namespace erpdb {
 
 namespace {
@@ -55,6 +57,15 @@ void createErpSchema(sqlite3* handle)
     for (const ErrorText& entry : errorTexts)
         insert.run({ QString::fromUtf16(entry.key), QString::fromUtf16(entry.text) });
     savepoint.release();
+}
+
+void gatherStatistics(sqlite3* handle)
+{
+    // Every row of sqlite_stat1 starts with its table's row count; ANALYZE sqlite_schema makes
+    // the planner read the figures again.
+    const std::string sql = "ANALYZE; DELETE FROM sqlite_stat1 WHERE CAST(stat AS INTEGER) < "
+        + std::to_string(smallTableRows) + "; ANALYZE sqlite_schema";
+    schema::execute(handle, sql.c_str());
 }
 
 } // namespace erpdb

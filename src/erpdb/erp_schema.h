@@ -24,6 +24,17 @@ namespace erpdb {
 // Only keys are declared NOT NULL, so that tests may insert just the columns they need.
 void createErpSchema(sqlite3* handle);
 
+// A table of fewer rows has no planner statistics: see gatherStatistics.
+inline constexpr int smallTableRows = 100;
+
+// Gathers the query planner's statistics of a filled ERP database (ANALYZE), then drops those of
+// the tables of fewer than smallTableRows rows: species, genders, companies, payment forms and
+// other master data. On record with a handful of rows, such a table looks the cheapest place to
+// start a join, and a report that joins the species to the slaughter lines of a period then reads
+// every lot of the period once per species. Without figures it counts as large, so the joins
+// start from the dated rows of the period and reach the master data by key.
+void gatherStatistics(sqlite3* handle);
+
 // What a new demo database lets in with.
 struct DemoCredentials {
     QString user;

@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -14,12 +17,35 @@ namespace erpdb {
 
 class SessionState;
 
+namespace schema {
+class SqliteStatement;
+}
+
+// The queries that routines run from one place, each prepared once. A function called for every
+// row of a query keeps them while that query runs, so that its own query is prepared once rather
+// than once a row.
+class RoutineStatements {
+public:
+    explicit RoutineStatements(sqlite3* handle);
+    ~RoutineStatements();
+    RoutineStatements(const RoutineStatements&) = delete;
+    RoutineStatements& operator=(const RoutineStatements&) = delete;
+
+    // SQL prepared on the handle, reset and without bindings.
+    schema::SqliteStatement& prepared(const std::string& sql);
+
+private:
+    sqlite3* m_handle;
+    std::unordered_map<std::string, std::unique_ptr<schema::SqliteStatement>> m_statements;
+};
+
 // What a stored routine sees of the session that calls it. A procedure's changes to the
 // session are kept (its block stores them on the handle); a function, called from a query,
 // works on a copy whose changes are dropped.
 struct RoutineContext {
     sqlite3* handle;
     SessionState& session;
+    RoutineStatements& statements;
 };
 
 // A stored routine of the ERP's packages, called from SQL by its full name

@@ -327,7 +327,8 @@ private:
             sqlite3_reset(statement);
         }
         const SessionState before = session;
-        RoutineContext context { m_handle, session };
+        RoutineStatements statements(m_handle);
+        RoutineContext context { m_handle, session, statements };
         try {
             step.routine->body(context, arguments);
         } catch (const ServerError&) {

@@ -11,6 +11,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace erpdb {
@@ -87,22 +89,43 @@ int wholeArgument(sqlite3_value* value)
     return number ? int(std::trunc(*number)) : 0;
 }
 
-void deleteSession(void* session)
+// What one call site of the dialect's functions keeps while its statement runs: the session,
+// read from the handle once, so that every row sees one SYSDATE and one company, and the
+// queries of the routines called there, prepared once.
+struct CallSite {
+    explicit CallSite(sqlite3* handle)
+        : session(loadSession(handle))
+        , statements(handle)
+    {
+    }
+
+    SessionState session;
+    RoutineStatements statements;
+};
+
+void deleteCallSite(void* site)
 {
-    delete static_cast<SessionState*>(session);
+    delete static_cast<CallSite*>(site);
 }
 
-// The session as the statement being run sees it. It is read from the handle once per call
-// site and statement run (kept as the auxiliary data of the constant first argument, which
-// the translator adds), so that every row sees one SYSDATE and one company.
+// The call site's state, kept as the auxiliary data of the constant first argument that the
+// translator adds. SQLite may drop it at once: FALLBACK then holds it for this call alone.
+CallSite& callSiteOf(sqlite3_context* context, std::optional<CallSite>& fallback)
+{
+    if (auto* cached = static_cast<CallSite*>(sqlite3_get_auxdata(context, 0)))
+        return *cached;
+    sqlite3* handle = sqlite3_context_db_handle(context);
+    sqlite3_set_auxdata(context, 0, std::make_unique<CallSite>(handle).release(), deleteCallSite);
+    if (auto* kept = static_cast<CallSite*>(sqlite3_get_auxdata(context, 0)))
+        return *kept;
+    return fallback.emplace(handle);
+}
+
+// The session as the statement being run sees it.
 SessionState sessionOf(sqlite3_context* context)
 {
-    if (const auto* cached = static_cast<const SessionState*>(sqlite3_get_auxdata(context, 0)))
-        return *cached;
-    SessionState session = loadSession(sqlite3_context_db_handle(context));
-    // SQLite may drop the copy at once; this call works on its own.
-    sqlite3_set_auxdata(context, 0, std::make_unique<SessionState>(session).release(), deleteSession);
-    return session;
+    std::optional<CallSite> fallback;
+    return callSiteOf(context, fallback).session;
 }
 
 void sysdateFunction(sqlite3_context* context, int, sqlite3_value**)
@@ -576,8 +599,11 @@ void routineFunction(sqlite3_context* context, int count, sqlite3_value** values
     arguments.reserve(size_t(given));
     for (int i = 1; i < count; ++i)
         arguments.push_back(valueOf(values[i]));
-    SessionState session = sessionOf(context);
-    RoutineContext routineContext { sqlite3_context_db_handle(context), session };
+    std::optional<CallSite> fallback;
+    CallSite& site = callSiteOf(context, fallback);
+    // A function works on a copy of the session: its changes are dropped.
+    SessionState session = site.session;
+    RoutineContext routineContext { sqlite3_context_db_handle(context), session, site.statements };
     setResult(context, routine.body(routineContext, arguments));
 }
 

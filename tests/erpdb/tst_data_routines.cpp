@@ -1,8 +1,12 @@
+#include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/routines.h"
 #include "erpdb/schema_sqlite.h"
 #include "erpdb/server_error.h"
+#include "erpdb/server_objects.h"
 #include "erpdb/session_state.h"
+#include "erpdb/sql_values.h"
+#include "erpdb/statement.h"
 
 #include <QtTest>
 
@@ -148,6 +152,31 @@ private slots:
         QCOMPARE(call("KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO", { settlement }), total);
     }
 
+    // Called from a query, a function answers every row for that row's argument, and a new run
+    // of the query reads the data as it stands then.
+    void shouldAnswerEveryRowOfAQuery()
+    {
+        erpdb::createServerObjects(m_database.get());
+        const auto connection = erpdb::Connection::adopt(m_database.get());
+        const auto rows = [&] {
+            const auto query = connection->prepare(QStringLiteral(
+                "SELECT KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO),"
+                " KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(A.ID_ACERTO - 9)"
+                " FROM KELVO_PEC.ACERTO A ORDER BY A.ID_ACERTO"));
+            query->execute();
+            QList<QPair<double, QString>> values;
+            while (query->next())
+                values.append({ erpdb::numberOf(query->value(0)).value_or(-1), std::get<QString>(query->value(1)) });
+            return values;
+        };
+        const QList<QPair<double, QString>> before { { 14925.50, QStringLiteral("@") }, { 8865.0, QStringLiteral("KG") } };
+        QCOMPARE(rows(), before);
+        erpdb::schema::execute(m_database.get(), R"(UPDATE "KELVO_PEC.ACERTO" SET VALOR_ACRESCIMO = 0 WHERE ID_ACERTO = 10;
+            UPDATE "KELVO_PEC.PARAM_ORDEM_COMPRA_GADO" SET UNIDADE_COMPRA = 'KG' WHERE CODIGO_EMPRESA = 1)");
+        const QList<QPair<double, QString>> after { { 14775.49, QStringLiteral("KG") }, { 8865.0, QStringLiteral("KG") } };
+        QCOMPARE(rows(), after);
+    }
+
     void shouldRejectATextThatIsNoNumber()
     {
         try {
@@ -170,7 +199,8 @@ private:
                 QVERIFY(int(values.size()) >= routine.minimumArguments);
                 QVERIFY(int(values.size()) <= routine.maximumArguments);
             }();
-            erpdb::RoutineContext context { m_database.get(), m_session };
+            erpdb::RoutineStatements statements(m_database.get());
+            erpdb::RoutineContext context { m_database.get(), m_session, statements };
             return routine.body(context, values);
         }
         [&] { QFAIL(name); }();

@@ -63,7 +63,7 @@ private slots:
         erpdb::schema::SqliteTransaction transaction(m_demo.get());
         erpdb::demo::fillDemoData(m_demo.get(), 1, 7, QDate(2026, 3, 1));
         transaction.commit();
-        erpdb::schema::execute(m_demo.get(), "ANALYZE");
+        erpdb::gatherStatistics(m_demo.get());
     }
 
     void shouldHaveEveryColumnTheModuleUses_data()

@@ -5,11 +5,15 @@
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/server_error.h"
+#include "erpdb/sql_translator.h"
 #include "erpdb/statement.h"
 #include "reports/materia_prima/synthetic_statements.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -94,6 +98,23 @@ SELECT NVL(SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA), 0) VALOR
  WHERE RM.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, RM.CODIGO_EMPRESA, :CODIGO_EMPRESA)
    AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL AND RM.TIPO_RECEPCAO NOT IN ('R', 'C', 'M'))";
 
+// How SQLite runs a statement of the server's dialect on the connection's handle.
+QString planOf(erpdb::Connection& connection, const QString& sql)
+{
+    const erpdb::SqlTranslator translator({ QStringLiteral("KELVO"), QStringLiteral("KELVO_FIS"),
+        QStringLiteral("KELVO_PEC"), QStringLiteral("KELVO_MAT"), QStringLiteral("KELVO_FIN"),
+        QStringLiteral("KELVO_VEN"), QStringLiteral("KELVO_PCP") });
+    const QByteArray explain = (QStringLiteral("EXPLAIN QUERY PLAN ") + translator.translate(sql).sql.sql).toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection.handle(), explain.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+    QStringList lines;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
+    sqlite3_finalize(statement);
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 class TestSchemaReports : public QObject {
@@ -108,6 +129,37 @@ private slots:
         options.lastMonth = QDate(2026, 5, 1);
         const erpdb::DemoCredentials credentials = erpdb::createDemoDatabase(file, options);
         m_connection = erpdb::Connection::open(file, credentials.user, credentials.password);
+
+        const QString tenMonthsFile = m_folder.filePath(QStringLiteral("ten-months.db"));
+        erpdb::DemoOptions tenMonths;
+        tenMonths.scale = 10;
+        tenMonths.seed = 2026;
+        tenMonths.lastMonth = QDate(2026, 10, 1);
+        const erpdb::DemoCredentials tenMonthsLogin = erpdb::createDemoDatabase(tenMonthsFile, tenMonths);
+        m_tenMonths = erpdb::Connection::open(tenMonthsFile, tenMonthsLogin.user, tenMonthsLogin.password);
+    }
+
+    void slaughterJoinsShouldStartFromThePeriod_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("Q_Abate, by lot date") << reports::Q_AbateSQL().join(u'\n') << "SEARCH LA";
+        QTest::newRow("Q_ValorPorPrazo, by slaughter date")
+            << reports::Q_ValorPorPrazoSQL().join(u'\n') << "SEARCH OC";
+    }
+
+    // The slaughter statements join the price lines of a period to their lots, orders,
+    // settlements, species, genders and groups. On a database of ten months the join starts from
+    // the period's rows and reads each line once; started from the few species, it would read every
+    // lot of the period once per species.
+    void slaughterJoinsShouldStartFromThePeriod()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, first);
+        const QString plan = planOf(*m_tenMonths, sql);
+        static const QRegularExpression joinedTable(
+            QStringLiteral("^(SCAN|SEARCH) (LA|LO|CA|E|GE|G|OC|EMP|AL|A)\\b"), QRegularExpression::MultilineOption);
+        QVERIFY2(joinedTable.match(plan).captured() == first, qPrintable(plan));
     }
 
     void syntheticAndAnalyticShouldAgree_data()
@@ -297,6 +349,7 @@ private:
 
     QTemporaryDir m_folder;
     std::unique_ptr<erpdb::Connection> m_connection;
+    std::unique_ptr<erpdb::Connection> m_tenMonths;
     QHash<QString, Value> m_parameters;
 };
 
