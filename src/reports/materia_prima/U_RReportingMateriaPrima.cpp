@@ -177,11 +177,18 @@ void TF_RReportingMateriaPrima::createControls()
     m_estilo = new QButtonGroup(this);
     m_estilo->addButton(estiloAnalitico, 0);
     m_estilo->addButton(estiloSintetico, 1);
+    // Tab reaches the group at its chosen item; arrow keys then change the style as a click does.
+    const auto tabToChosenStyle = [this] {
+        for (QAbstractButton* style : m_estilo->buttons())
+            style->setFocusPolicy(style->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
     estiloSintetico->setChecked(true);
-    // Arrow keys change the style as a click does.
-    connect(m_estilo, &QButtonGroup::idToggled, this, [this](int, bool checked) {
-        if (checked)
-            ui::guard([this] { cxRGEstiloRelatorioClick(); });
+    tabToChosenStyle();
+    connect(m_estilo, &QButtonGroup::idToggled, this, [this, tabToChosenStyle](int, bool checked) {
+        if (!checked)
+            return;
+        tabToChosenStyle();
+        ui::guard([this] { cxRGEstiloRelatorioClick(); });
     });
 
     createBandGrid();

@@ -151,6 +151,20 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
             QVERIFY(!window.grpMateriaPrima->isVisible());
             QVERIFY(window.gpPrazoPagamento->isVisible());
             QCOMPARE(QApplication::focusWidget(), window.DBLookupComboEmpresa);
+            // Tab goes company, initial date, final date, style.
+            const QList<QWidget*> tabOrder { window.cxDataInicial->lineEdit(), window.cxDataFinal->lineEdit(),
+                window.estiloSintetico };
+            for (QWidget* next : tabOrder) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget(), next);
+            }
+            // Left chooses the analytic style, whose filters show; Tab goes on to the supplier.
+            QTest::keyClick(window.estiloSintetico, Qt::Key_Left);
+            QVERIFY(window.estiloAnalitico->isChecked());
+            QVERIFY(window.pnlForn->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), window.NumEdit4);
+            window.setEstiloRelatorio(1);
 
             QCOMPARE(itemsOf(*window.DBLookupComboEmpresa),
                 (QStringList { u"< Todas >"_s, u"(01) - FRIGORIFICO UM"_s, u"(02) - FRIGORIFICO DOIS"_s }));
