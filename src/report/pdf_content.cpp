@@ -15,6 +15,7 @@ constexpr double kappa = 0.5522847498;
 
 PageContent::PageContent(double pageHeightPoints, double pointsPerDot)
 {
+    m_data.reserve(64 * 1024);
     appendNumber(m_data, pointsPerDot);
     m_data += " 0 0 ";
     appendNumber(m_data, -pointsPerDot);
@@ -95,7 +96,7 @@ void PageContent::paint(bool stroke, bool fill)
     m_data += stroke ? (fill ? "B\n" : "S\n") : (fill ? "f\n" : "n\n");
 }
 
-void PageContent::showGlyphs(const QByteArray& font, double size, QPointF origin,
+void PageContent::showGlyphs(int font, double size, QPointF origin,
     const std::vector<PlacedGlyph>& glyphs, const QColor& color)
 {
     if (!m_inText) {
@@ -103,7 +104,7 @@ void PageContent::showGlyphs(const QByteArray& font, double size, QPointF origin
         m_inText = true;
     }
     if (font != m_font) {
-        m_data += '/' + font + " 1 Tf\n";
+        m_data += "/F" + QByteArray::number(font) + " 1 Tf\n";
         m_font = font;
     }
     setFill(color);

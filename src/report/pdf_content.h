@@ -24,8 +24,8 @@ public:
     // POINTS_PER_DOT scales the device dots to PDF points on a page PAGE_HEIGHT points high.
     PageContent(double pageHeightPoints, double pointsPerDot);
 
-    // A run of GLYPHS of font resource FONT, SIZE dots high, its baseline starting at ORIGIN.
-    void showGlyphs(const QByteArray& font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs,
+    // A run of GLYPHS of font resource /F<FONT>, SIZE dots high, its baseline starting at ORIGIN.
+    void showGlyphs(int font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs,
         const QColor& color);
     void line(QPointF from, QPointF to, const QPen& pen);
     // A rectangle, an ellipse or a rectangle with corners rounded by RADIUS, stroked with PEN and
@@ -49,7 +49,7 @@ private:
 
     QByteArray m_data;
     bool m_inText = false;
-    QByteArray m_font;
+    int m_font = -1;
     QColor m_fill;
     QColor m_stroke;
     double m_lineWidth = -1;

@@ -91,13 +91,25 @@ bool EmbeddedFont::isEmbeddable(const QRawFont& raw)
 
 double EmbeddedFont::use(quint32 glyph, char16_t character)
 {
-    auto found = m_glyphs.find(glyph);
-    if (found == m_glyphs.end()) {
+    if (glyph >= m_glyphs.size())
+        m_glyphs.resize(std::size_t(glyph) + 1);
+    Glyph& used = m_glyphs[glyph];
+    if (used.width < 0) {
         const QList<QPointF> advance = m_raw.advancesForGlyphIndexes(QList<quint32> { glyph }, QRawFont::UseDesignMetrics);
-        const double width = advance.isEmpty() ? 0 : advance.first().x() * 1000.0 / m_raw.pixelSize();
-        found = m_glyphs.emplace(glyph, Glyph { width, character }).first;
+        used.width = advance.isEmpty() ? 0 : advance.first().x() * 1000.0 / m_raw.pixelSize();
+        used.character = character;
     }
-    return found->second.width;
+    return used.width;
+}
+
+std::vector<quint32> EmbeddedFont::usedGlyphs() const
+{
+    std::vector<quint32> glyphs;
+    for (quint32 glyph = 0; glyph < m_glyphs.size(); ++glyph) {
+        if (m_glyphs[glyph].width >= 0)
+            glyphs.push_back(glyph);
+    }
+    return glyphs;
 }
 
 QByteArray EmbeddedFont::subsetTag() const
@@ -105,7 +117,7 @@ QByteArray EmbeddedFont::subsetTag() const
     // Six capitals that differ between the subsets of a file, derived from what each holds.
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(QByteArray::number(m_objectNumber));
-    for (const auto& [glyph, info] : m_glyphs)
+    for (const quint32 glyph : usedGlyphs())
         hash.addData(QByteArray::number(glyph) + ',');
     const QByteArray digest = hash.result();
     QByteArray tag;
@@ -119,7 +131,7 @@ QByteArray EmbeddedFont::widths() const
     QByteArray out = "[";
     quint32 next = 0;
     bool open = false;
-    for (const auto& [glyph, info] : m_glyphs) {
+    for (const quint32 glyph : usedGlyphs()) {
         if (!open || glyph != next) {
             if (open)
                 out += ']';
@@ -128,7 +140,7 @@ QByteArray EmbeddedFont::widths() const
         } else {
             out += ' ';
         }
-        appendNumber(out, info.width);
+        appendNumber(out, m_glyphs[glyph].width);
         next = glyph + 1;
     }
     if (open)
@@ -144,9 +156,9 @@ QByteArray EmbeddedFont::toUnicode() const
                      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
                      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
     std::vector<std::pair<quint32, char16_t>> entries;
-    for (const auto& [glyph, info] : m_glyphs) {
-        if (info.character != 0)
-            entries.emplace_back(glyph, info.character);
+    for (const quint32 glyph : usedGlyphs()) {
+        if (m_glyphs[glyph].character != 0)
+            entries.emplace_back(glyph, m_glyphs[glyph].character);
     }
     // A bfchar block holds at most a hundred entries.
     for (std::size_t first = 0; first < entries.size(); first += 100) {
@@ -191,11 +203,7 @@ QByteArray EmbeddedFont::descriptor(const QByteArray& name, int fontFile) const
 
 bool EmbeddedFont::write(ObjectFile& file) const
 {
-    std::vector<quint32> glyphs;
-    glyphs.reserve(m_glyphs.size());
-    for (const auto& [glyph, info] : m_glyphs)
-        glyphs.push_back(glyph);
-    const QByteArray program = subsetTrueType(m_raw, glyphs);
+    const QByteArray program = subsetTrueType(m_raw, usedGlyphs());
     if (program.isEmpty())
         return false;
     const QByteArray name = subsetTag() + '+' + nameToken(m_raw.familyName()) + '-'

@@ -4,7 +4,6 @@
 #include <QRawFont>
 #include <QString>
 
-#include <map>
 #include <vector>
 
 namespace report::pdf {
@@ -30,9 +29,11 @@ public:
 
 private:
     struct Glyph {
-        double width = 0;
+        double width = -1; // negative: not used
         char16_t character = 0;
     };
+    // The glyphs used, by glyph id.
+    std::vector<quint32> usedGlyphs() const;
 
     QByteArray subsetTag() const;
     QByteArray widths() const;
@@ -41,7 +42,7 @@ private:
 
     QRawFont m_raw;
     int m_objectNumber;
-    std::map<quint32, Glyph> m_glyphs;
+    std::vector<Glyph> m_glyphs; // by glyph id
 };
 
 // The subset of the TrueType face RAW to GLYPHS, glyph ids kept; empty when it fails.

@@ -68,9 +68,10 @@ private:
     int m_count = 0;
 };
 
-PdfOutput::PdfOutput(const QString& fileName, const QString& title)
+PdfOutput::PdfOutput(const QString& fileName, const QString& title, Device device)
     : m_fileName(fileName)
     , m_title(title)
+    , m_device(device)
 {
 }
 
@@ -88,6 +89,19 @@ bool PdfOutput::openFile()
         m_error = m_file->errorString();
         return false;
     }
+    return true;
+}
+
+bool PdfOutput::startOwn()
+{
+    if (!openFile())
+        return false;
+    m_spill = std::make_unique<PageSpill>();
+    if (!m_spill->open()) {
+        m_error = QStringLiteral("Cannot create a temporary file");
+        return false;
+    }
+    m_ownWriter = std::make_unique<PdfWriter>(*m_file, PdfWriter::Information { m_title, creator() });
     return true;
 }
 
@@ -149,24 +163,22 @@ bool PdfOutput::addPage(const Page& page)
 {
     if (!m_error.isEmpty())
         return false;
-    if (!m_file) {
-        if (!openFile())
+    if (!m_started) {
+        m_started = true;
+        if (m_device == Device::Own && !startOwn())
             return false;
-        m_spill = std::make_unique<PageSpill>();
-        if (!m_spill->open()) {
-            m_error = QStringLiteral("Cannot create a temporary file");
-            return false;
-        }
-        m_ownWriter = std::make_unique<PdfWriter>(*m_file, PdfWriter::Information { m_title, creator() });
     }
-    if (m_ownWriter && m_ownWriter->canWrite(page)) {
-        m_spill->append(page);
-        if (!m_ownWriter->addPage(page)) {
+    if (m_ownWriter) {
+        const PdfWriter::Result result = m_ownWriter->addPage(page);
+        if (result == PdfWriter::Result::Failed) {
             m_error = m_ownWriter->errorString();
             return false;
         }
-        ++m_pageCount;
-        return true;
+        if (result == PdfWriter::Result::Written) {
+            m_spill->append(page);
+            ++m_pageCount;
+            return true;
+        }
     }
     if (m_ownWriter && !fallBack())
         return false;

@@ -32,8 +32,11 @@ class PageSpill;
 class PdfOutput {
 public:
     static constexpr int resolution = 1200;
+    // The writer the pages go through first: PdfWriter, or Qt's device alone.
+    enum class Device { Own, Qt };
 
-    explicit PdfOutput(const QString& fileName, const QString& title = QStringLiteral("Report"));
+    explicit PdfOutput(
+        const QString& fileName, const QString& title = QStringLiteral("Report"), Device device = Device::Own);
     ~PdfOutput();
     PdfOutput(const PdfOutput&) = delete;
     PdfOutput& operator=(const PdfOutput&) = delete;
@@ -50,6 +53,7 @@ public:
 
 private:
     bool openFile();
+    bool startOwn();
     bool startQt(const QSizeF& sizeMillimetres);
     void setPageSize(const QSizeF& sizeMillimetres);
     bool addQtPage(const Page& page);
@@ -58,6 +62,8 @@ private:
 
     QString m_fileName;
     QString m_title;
+    Device m_device;
+    bool m_started = false;
     // Declared before the writers and painter, so that it is discarded after them.
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<PdfWriter> m_ownWriter;

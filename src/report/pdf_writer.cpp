@@ -50,6 +50,17 @@ PdfWriter::~PdfWriter() = default;
 
 pdf::EmbeddedFont* PdfWriter::font(const QRawFont& raw)
 {
+    for (const auto& [known, embedded] : m_fontByRaw) {
+        if (known == raw)
+            return embedded;
+    }
+    pdf::EmbeddedFont* embedded = fontOfFace(raw);
+    m_fontByRaw.emplace_back(raw, embedded);
+    return embedded;
+}
+
+pdf::EmbeddedFont* PdfWriter::fontOfFace(const QRawFont& raw)
+{
     const QString key = faceKey(raw);
     auto found = m_fontByFace.constFind(key);
     if (found == m_fontByFace.constEnd()) {
@@ -63,30 +74,17 @@ pdf::EmbeddedFont* PdfWriter::font(const QRawFont& raw)
     return *found < 0 ? nullptr : m_fonts[std::size_t(*found)].get();
 }
 
-bool PdfWriter::canWrite(const Page& page)
+bool PdfWriter::addText(const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources)
 {
-    for (const PageItem& item : page.items) {
-        if (const TextItem* text = item.asText()) {
-            if (text->text.isEmpty())
-                continue;
-            if (text->font().color.alpha() != 255)
-                return false;
-            const TextRuns::Placement placement = m_runs.place(*text, item.box);
-            if (!placement.glyphs || !font(placement.glyphs->rawFont()))
-                return false;
-        } else if (const ShapeItem* shape = item.asShape()) {
-            if (!opaqueOrClear(shape->penColor) || !opaqueOrClear(shape->brushColor))
-                return false;
-        }
-    }
-    return true;
-}
-
-void PdfWriter::addText(const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources)
-{
+    if (text.font().color.alpha() != 255)
+        return false;
     const TextRuns::Placement placement = m_runs.place(text, box);
+    if (!placement.glyphs)
+        return false;
     const QRawFont raw = placement.glyphs->rawFont();
     pdf::EmbeddedFont* embedded = font(raw);
+    if (!embedded)
+        return false;
     const QList<quint32> glyphIds = placement.glyphs->glyphIndexes();
     const QList<QPointF> positions = placement.glyphs->positions();
     const double size = raw.pixelSize();
@@ -100,19 +98,17 @@ void PdfWriter::addText(const TextItem& text, const QRectF& box, pdf::PageConten
         }
     }
     addOnce(resources.fonts, embedded->objectNumber());
-    content.showGlyphs("F" + QByteArray::number(embedded->objectNumber()), size, placement.origin, glyphs,
+    content.showGlyphs(embedded->objectNumber(), size, placement.origin, glyphs,
         text.font().color);
     if (placement.glyphs->underline()) {
         QPen pen(text.font().color, std::max(raw.lineThickness(), 1.0));
         pen.setCapStyle(Qt::FlatCap);
         const double y = placement.origin.y() + raw.underlinePosition();
-        const double end = positions.isEmpty() ? 0
-                                               : positions.last().x()
-                + raw.advancesForGlyphIndexes(QList<quint32> { glyphIds.last() }, QRawFont::UseDesignMetrics)
-                      .first()
-                      .x();
+        const double end = positions.last().x()
+            + raw.advancesForGlyphIndexes(QList<quint32> { glyphIds.last() }, QRawFont::UseDesignMetrics).first().x();
         content.line(QPointF(placement.origin.x(), y), QPointF(placement.origin.x() + end, y), pen);
     }
+    return true;
 }
 
 int PdfWriter::image(const QImage& image)
@@ -173,7 +169,7 @@ QByteArray PdfWriter::resourceDictionary(const PageResources& resources) const
     return out;
 }
 
-bool PdfWriter::addPage(const Page& page)
+PdfWriter::Result PdfWriter::addPage(const Page& page)
 {
     // Qt's page sizes are whole points; the same sizes keep the two devices' pages alike.
     const QRectF paper = pageLayoutFor(page.sizeMillimetres).fullRectPoints();
@@ -182,9 +178,11 @@ bool PdfWriter::addPage(const Page& page)
     const double dots = dotsPerMillimetre;
     for (const PageItem& item : page.items) {
         if (const TextItem* text = item.asText()) {
-            if (!text->text.isEmpty())
-                addText(*text, item.box, content, resources);
+            if (!text->text.isEmpty() && !addText(*text, item.box, content, resources))
+                return Result::Refused;
         } else if (const ShapeItem* shape = item.asShape()) {
+            if (!opaqueOrClear(shape->penColor) || !opaqueOrClear(shape->brushColor))
+                return Result::Refused;
             const QRectF r(item.box.x() * dots, item.box.y() * dots, item.box.width() * dots, item.box.height() * dots);
             const QPen pen = shapePen(*shape, dots);
             switch (shape->kind) {
@@ -222,7 +220,7 @@ bool PdfWriter::addPage(const Page& page)
     dictionary += "] /Resources " + resourceDictionary(resources) + " /Contents " + reference(contentObject) + " >>";
     m_file.write(pageObject, dictionary);
     m_pages.push_back(pageObject);
-    return m_file.ok();
+    return m_file.ok() ? Result::Written : Result::Failed;
 }
 
 bool PdfWriter::finish()

@@ -23,7 +23,7 @@ class PageContent;
 // Writes laid-out pages straight to PDF, one page at a time as they come: text as runs of glyph
 // ids in fonts embedded as TrueType subsets, rules, boxes and images, at the places QPainter
 // would draw them. What it cannot write faithfully (text that needs shaping, fonts without
-// TrueType outlines, translucent colours) canWrite() refuses, so that the caller can take
+// TrueType outlines, translucent colours) addPage() refuses, so that the caller can take
 // another way rather than produce a wrong file.
 class PdfWriter {
 public:
@@ -41,9 +41,10 @@ public:
     PdfWriter& operator=(const PdfWriter&) = delete;
     ~PdfWriter();
 
-    bool canWrite(const Page& page);
-    // False when the device fails; errorString() says why.
-    bool addPage(const Page& page);
+    enum class Result { Written, Refused, Failed };
+    // Writes PAGE; Refused, writing nothing, when the page holds what this writer cannot write;
+    // Failed when the device fails (errorString() says why).
+    Result addPage(const Page& page);
     // Writes the fonts, the page tree and the cross-reference table. At least one page must
     // have been added.
     bool finish();
@@ -58,8 +59,10 @@ private:
 
     // The embedded font of the face of RAW; null when it cannot be embedded.
     pdf::EmbeddedFont* font(const QRawFont& raw);
+    pdf::EmbeddedFont* fontOfFace(const QRawFont& raw);
     int image(const QImage& image);
-    void addText(const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources);
+    // False when the text needs what this writer lacks.
+    bool addText(const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources);
     QByteArray resourceDictionary(const PageResources& resources) const;
 
     pdf::ObjectFile m_file;
@@ -69,6 +72,8 @@ private:
     std::vector<int> m_pages;
     std::vector<std::unique_ptr<pdf::EmbeddedFont>> m_fonts;
     QHash<QString, int> m_fontByFace; // face -> index in m_fonts, or -1 when it cannot be embedded
+    // The fonts met, by the raw fonts the text runs hold: runs of one size share one raw font.
+    std::vector<std::pair<QRawFont, pdf::EmbeddedFont*>> m_fontByRaw;
     QHash<qint64, int> m_imageObjects; // cacheKey of an image -> its object
     QString m_error;
 };

@@ -170,9 +170,10 @@ QString writeOwn(const Pages& pages, const QString& fileName)
     PdfWriter writer(file, { QStringLiteral("Matéria-Prima"), QStringLiteral("tst_pdf_writer") });
     for (int i = 0; i < pages.count; ++i) {
         const Page page = pages.at(i);
-        if (!writer.canWrite(page))
+        const PdfWriter::Result result = writer.addPage(page);
+        if (result == PdfWriter::Result::Refused)
             return QStringLiteral("page %1 refused").arg(i);
-        if (!writer.addPage(page))
+        if (result == PdfWriter::Result::Failed)
             return writer.errorString();
     }
     return writer.finish() ? QString() : writer.errorString();
