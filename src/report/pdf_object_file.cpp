@@ -45,12 +45,23 @@ void ObjectFile::write(int number, QByteArrayView body)
 
 void ObjectFile::writeStream(int number, QByteArrayView entries, QByteArrayView data, bool compress)
 {
-    const QByteArray deflated = compress ? deflate(data) : QByteArray();
-    const QByteArrayView bytes = compress ? QByteArrayView(deflated) : data;
+    if (compress)
+        writeStreamObject(number, entries, deflate(data), true);
+    else
+        writeStreamObject(number, entries, data, false);
+}
+
+void ObjectFile::writeDeflatedStream(int number, QByteArrayView entries, QByteArrayView deflated)
+{
+    writeStreamObject(number, entries, deflated, true);
+}
+
+void ObjectFile::writeStreamObject(int number, QByteArrayView entries, QByteArrayView bytes, bool deflated)
+{
     begin(number);
     QByteArray head = "<<";
     head += entries;
-    if (compress)
+    if (deflated)
         head += " /Filter /FlateDecode";
     head += " /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n";
     append(head);

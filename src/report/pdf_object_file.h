@@ -22,6 +22,8 @@ public:
     // Writes object NUMBER as a stream of DATA; ENTRIES are the dictionary's entries besides
     // /Length. DATA is deflated when COMPRESS is true.
     void writeStream(int number, QByteArrayView entries, QByteArrayView data, bool compress = true);
+    // The same with DATA deflated already.
+    void writeDeflatedStream(int number, QByteArrayView entries, QByteArrayView deflated);
     // Writes the cross-reference table and the trailer naming ROOT and INFO.
     bool finish(int root, int info);
 
@@ -31,6 +33,7 @@ public:
 private:
     void append(QByteArrayView bytes);
     void begin(int number);
+    void writeStreamObject(int number, QByteArrayView entries, QByteArrayView bytes, bool deflated);
 
     QIODevice& m_device;
     qint64 m_offset = 0;

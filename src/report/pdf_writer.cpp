@@ -46,7 +46,23 @@ PdfWriter::PdfWriter(QIODevice& device, const Information& information)
     m_pagesObject = m_file.reserve();
 }
 
-PdfWriter::~PdfWriter() = default;
+PdfWriter::~PdfWriter()
+{
+    if (m_pending)
+        m_pending->content.wait();
+}
+
+void PdfWriter::writePending()
+{
+    if (!m_pending)
+        return;
+    const QByteArray content = m_pending->content.get();
+    if (content.isEmpty())
+        m_error = QStringLiteral("A page cannot be compressed");
+    m_file.writeDeflatedStream(m_pending->contentObject, {}, content);
+    m_file.write(m_pending->pageObject, m_pending->dictionary);
+    m_pending.reset();
+}
 
 pdf::EmbeddedFont* PdfWriter::font(const QRawFont& raw)
 {
@@ -210,21 +226,25 @@ PdfWriter::Result PdfWriter::addPage(const Page& page)
             content.image("Im" + QByteArray::number(object), placement.target, placement.clip, placement.clipped);
         }
     }
+    writePending();
     const int contentObject = m_file.reserve();
-    m_file.writeStream(contentObject, {}, content.data());
     const int pageObject = m_file.reserve();
     QByteArray dictionary = "<< /Type /Page /Parent " + reference(m_pagesObject) + " /MediaBox [0 0 ";
     pdf::appendNumber(dictionary, paper.width());
     dictionary += ' ';
     pdf::appendNumber(dictionary, paper.height());
     dictionary += "] /Resources " + resourceDictionary(resources) + " /Contents " + reference(contentObject) + " >>";
-    m_file.write(pageObject, dictionary);
+    m_pending = PendingPage { contentObject, pageObject, dictionary,
+        std::async(std::launch::async, [data = content.data()] { return pdf::deflate(data); }) };
     m_pages.push_back(pageObject);
-    return m_file.ok() ? Result::Written : Result::Failed;
+    return m_file.ok() && m_error.isEmpty() ? Result::Written : Result::Failed;
 }
 
 bool PdfWriter::finish()
 {
+    writePending();
+    if (!m_error.isEmpty())
+        return false;
     for (const auto& embedded : m_fonts) {
         if (!embedded->write(m_file)) {
             if (m_file.ok())

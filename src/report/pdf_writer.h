@@ -9,7 +9,9 @@
 #include <QHash>
 #include <QString>
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QIODevice;
@@ -39,6 +41,7 @@ public:
     PdfWriter(QIODevice& device, const Information& information);
     PdfWriter(const PdfWriter&) = delete;
     PdfWriter& operator=(const PdfWriter&) = delete;
+    // Waits for the page being deflated, if any.
     ~PdfWriter();
 
     enum class Result { Written, Refused, Failed };
@@ -52,6 +55,17 @@ public:
     QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
 private:
+    // A page whose content stream is being deflated on a worker thread while the next page is
+    // laid out; it is written when that one comes, or at the end. One at a time, so that memory
+    // stays flat.
+    struct PendingPage {
+        int contentObject = 0;
+        int pageObject = 0;
+        QByteArray dictionary;
+        std::future<QByteArray> content;
+    };
+    void writePending();
+
     struct PageResources {
         std::vector<int> fonts;
         std::vector<int> images;
@@ -70,6 +84,7 @@ private:
     TextRuns m_runs { dotsPerMillimetre };
     int m_pagesObject = 0;
     std::vector<int> m_pages;
+    std::optional<PendingPage> m_pending;
     std::vector<std::unique_ptr<pdf::EmbeddedFont>> m_fonts;
     QHash<QString, int> m_fontByFace; // face -> index in m_fonts, or -1 when it cannot be embedded
     // The fonts met, by the raw fonts the text runs hold: runs of one size share one raw font.
