@@ -8,6 +8,7 @@
 
 #include <hb-subset.h>
 
+#include <map>
 #include <memory>
 
 namespace report::pdf {
@@ -22,17 +23,40 @@ using HbFace = std::unique_ptr<hb_face_t, HbDeleter<hb_face_t, hb_face_destroy>>
 using HbBlob = std::unique_ptr<hb_blob_t, HbDeleter<hb_blob_t, hb_blob_destroy>>;
 using HbSubsetInput = std::unique_ptr<hb_subset_input_t, HbDeleter<hb_subset_input_t, hb_subset_input_destroy>>;
 
-// HarfBuzz asks for the face's tables one by one; Qt hands them out of the font it loaded.
-hb_blob_t* rawFontTable(hb_face_t*, hb_tag_t tag, void* userData)
-{
-    if (tag == 0)
-        return nullptr;
-    const char name[5] = { char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0 };
-    const QByteArray table = static_cast<const QRawFont*>(userData)->fontTable(name);
-    if (table.isEmpty())
-        return nullptr;
-    return hb_blob_create(table.constData(), uint(table.size()), HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr);
-}
+// The tables of a face, as HarfBuzz asks for them one by one: read from the font Qt loaded, and
+// kept while the face lives, since the subsetter goes on reading a table after releasing it.
+class FaceTables {
+public:
+    explicit FaceTables(const QRawFont& raw)
+        : m_raw(raw)
+    {
+    }
+
+    static hb_blob_t* reference(hb_face_t*, hb_tag_t tag, void* tables)
+    {
+        return static_cast<FaceTables*>(tables)->reference(tag);
+    }
+
+private:
+    hb_blob_t* reference(hb_tag_t tag)
+    {
+        if (tag == 0)
+            return nullptr;
+        auto found = m_blobs.find(tag);
+        if (found == m_blobs.end()) {
+            const char name[5] = { char(tag >> 24), char(tag >> 16), char(tag >> 8), char(tag), 0 };
+            const QByteArray table = m_raw.fontTable(name);
+            HbBlob blob(table.isEmpty() ? nullptr
+                                        : hb_blob_create(table.constData(), uint(table.size()),
+                                            HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
+            found = m_blobs.emplace(tag, std::move(blob)).first;
+        }
+        return found->second ? hb_blob_reference(found->second.get()) : nullptr;
+    }
+
+    const QRawFont& m_raw;
+    std::map<hb_tag_t, HbBlob> m_blobs;
+};
 
 qint16 signedWordAt(const QByteArray& table, qsizetype offset)
 {
@@ -60,7 +84,8 @@ void appendHex4(QByteArray& out, quint32 value)
 
 QByteArray subsetTrueType(const QRawFont& raw, const std::vector<quint32>& glyphs)
 {
-    HbFace face(hb_face_create_for_tables(rawFontTable, const_cast<QRawFont*>(&raw), nullptr));
+    FaceTables tables(raw);
+    HbFace face(hb_face_create_for_tables(FaceTables::reference, &tables, nullptr));
     HbSubsetInput input(hb_subset_input_create_or_fail());
     if (!face || !input)
         return {};
@@ -69,6 +94,11 @@ QByteArray subsetTrueType(const QRawFont& raw, const std::vector<quint32>& glyph
         hb_set_add(glyphSet, glyph);
     // Glyph ids stay as the pages show them; hinting is of no use to a PDF reader.
     hb_subset_input_set_flags(input.get(), HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    // The glyphs are placed already: the tables that shape text are of no use either.
+    hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const char* tag : { "GSUB", "GPOS", "GDEF", "BASE", "JSTF", "MATH", "kern", "morx", "kerx", "feat",
+             "hdmx", "VDMX", "LTSH", "gasp", "DSIG", "PCLT" })
+        hb_set_add(dropped, hb_tag_from_string(tag, 4));
     HbFace subset(hb_subset_or_fail(face.get(), input.get()));
     if (!subset)
         return {};
