@@ -7,6 +7,7 @@
 #include "report/data_pipeline.h"
 #include "report/document.h"
 #include "report/generator.h"
+#include "report/pdf_output.h"
 #include "report/report_design.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -335,6 +337,30 @@ void bareLoop(const Document& document, const QString& fileName)
     painter.end();
 }
 
+// Starts the peak (VmHWM) afresh from the present resident size, so that a stage's own peak shows.
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Generates REPORT page by page into a PDF file written through DEVICE; false when it fails.
+bool exportThrough(Report& report, const QString& fileName, PdfOutput::Device device)
+{
+    PdfOutput output(fileName, report.documentName(), device);
+    bool ok = true;
+    Generator generator(report);
+    generator.setPageSink([&](Page&& page) { ok = ok && output.addPage(page); });
+    generator.generateAll();
+    return ok && output.finish(report.pageSetup().paper);
+}
+
+double fileMiB(const QString& fileName)
+{
+    return QFileInfo(fileName).size() / 1048576.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -371,8 +397,11 @@ int main(int argc, char** argv)
     print("screen_pages_per_second", pages / screenSeconds, 1);
     print("memory_after_screen_mib", peakMemoryMiB(), 1);
 
-    // PDF: generated and written page by page.
+    // PDF: generated and written page by page, through PdfWriter (exportPdf) and through Qt's
+    // PDF device, the way it was written before.
     const QString pdfFile = QDir(folder).filePath(QStringLiteral("bench_report_engine.pdf"));
+    const double screenPeak = peakMemoryMiB();
+    resetPeakMemory();
     timer.restart();
     cpu = cpuSeconds();
     if (!exportPdf(report, pdfFile)) {
@@ -384,6 +413,25 @@ int main(int argc, char** argv)
     print("pdf_seconds", pdfSeconds);
     print("pdf_cpu_seconds", pdfCpu);
     print("pdf_pages_per_second", pages / pdfSeconds, 1);
+    const double pdfPeak = peakMemoryMiB();
+    print("pdf_peak_memory_mib", pdfPeak, 1);
+
+    const QString qtFile = QDir(folder).filePath(QStringLiteral("bench_report_engine_qt.pdf"));
+    resetPeakMemory();
+    timer.restart();
+    cpu = cpuSeconds();
+    if (!exportThrough(report, qtFile, PdfOutput::Device::Qt)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(qtFile));
+        return 1;
+    }
+    const double qtSeconds = timer.nsecsElapsed() / 1e9;
+    const double qtCpu = cpuSeconds() - cpu;
+    print("pdf_qt_seconds", qtSeconds);
+    print("pdf_qt_cpu_seconds", qtCpu);
+    print("pdf_qt_pages_per_second", pages / qtSeconds, 1);
+    const double qtPeak = peakMemoryMiB();
+    print("pdf_qt_peak_memory_mib", qtPeak, 1);
+    print("speedup_pdf_over_qt", qtCpu / pdfCpu, 2);
 
     const QString bareFile = QDir(folder).filePath(QStringLiteral("bench_bare_loop.pdf"));
     const double unpacking = unpackSeconds(document);
@@ -397,7 +445,10 @@ int main(int argc, char** argv)
     print("bare_loop_cpu_seconds", bareCpu);
     // Processor time, so that other work on the machine does not tilt the comparison.
     print("ratio_engine_pdf_to_bare_loop", pdfCpu / bareCpu);
-    print("peak_memory_mib", peakMemoryMiB(), 1);
+    print("ratio_pdf_to_bare_loop", pdfCpu / bareCpu);
+    print("ratio_qt_pdf_to_bare_loop", qtCpu / bareCpu);
+    // The stages' peaks were started afresh: the run's peak is the highest of them.
+    print("peak_memory_mib", std::max({ screenPeak, pdfPeak, qtPeak, peakMemoryMiB() }), 1);
 
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), { pdfFile });
@@ -411,6 +462,8 @@ int main(int argc, char** argv)
         print("pdf_fonts", lines.size(), 0);
         print("pdf_fonts_embedded", embedded ? 1 : 0, 0);
     }
-    print("pdf_file_mib", QFileInfo(pdfFile).size() / 1048576.0, 1);
+    print("pdf_file_mib", fileMiB(pdfFile), 1);
+    print("pdf_qt_file_mib", fileMiB(qtFile), 1);
+    print("bare_loop_file_mib", fileMiB(bareFile), 1);
     return 0;
 }

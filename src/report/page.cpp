@@ -18,19 +18,9 @@ QRectF deviceRect(const QRectF& box, double dotsPerMillimetre)
         box.height() * dotsPerMillimetre);
 }
 
-QPen devicePen(const ShapeItem& shape, double dotsPerMillimetre)
-{
-    if (shape.penStyle == Qt::NoPen || shape.penColor.alpha() == 0)
-        return QPen(Qt::NoPen);
-    QPen pen(shape.penColor, std::max(shape.penWidth * dotsPerMillimetre, 1.0), shape.penStyle);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    return pen;
-}
-
 void drawShape(const ShapeItem& shape, const QRectF& box, QPainter& painter, double dotsPerMillimetre)
 {
-    painter.setPen(devicePen(shape, dotsPerMillimetre));
+    painter.setPen(shapePen(shape, dotsPerMillimetre));
     const QRectF r = deviceRect(box, dotsPerMillimetre);
     if (shape.kind != ShapeItem::Kind::Line)
         painter.setBrush(shape.brushColor);
@@ -56,6 +46,31 @@ void drawImage(const ImageItem& item, const QRectF& box, QPainter& painter, doub
 {
     if (item.image.isNull())
         return;
+    const ImagePlacement placement = placeImage(item, box, dotsPerMillimetre);
+    if (!placement.clipped) {
+        painter.drawImage(placement.target, item.image);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(placement.clip, Qt::IntersectClip);
+    painter.drawImage(placement.target, item.image);
+    painter.restore();
+}
+
+} // namespace
+
+QPen shapePen(const ShapeItem& shape, double dotsPerMillimetre)
+{
+    if (shape.penStyle == Qt::NoPen || shape.penColor.alpha() == 0)
+        return QPen(Qt::NoPen);
+    QPen pen(shape.penColor, std::max(shape.penWidth * dotsPerMillimetre, 1.0), shape.penStyle);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+ImagePlacement placeImage(const ImageItem& item, const QRectF& box, double dotsPerMillimetre)
+{
     const QRectF target = deviceRect(box, dotsPerMillimetre);
     if (!item.stretch) {
         // Natural size: the image's own resolution decides its size in millimetres.
@@ -65,24 +80,16 @@ void drawImage(const ImageItem& item, const QRectF& box, QPainter& painter, doub
         const double heightMm = item.image.dotsPerMeterY() > 0
             ? item.image.height() * 1000.0 / item.image.dotsPerMeterY()
             : item.image.height() * 25.4 / 96.0;
-        QRectF natural(target.topLeft(), QSizeF(widthMm * dotsPerMillimetre, heightMm * dotsPerMillimetre));
-        painter.save();
-        painter.setClipRect(target, Qt::IntersectClip);
-        painter.drawImage(natural, item.image);
-        painter.restore();
-        return;
+        return { QRectF(target.topLeft(), QSizeF(widthMm * dotsPerMillimetre, heightMm * dotsPerMillimetre)),
+            target, true };
     }
-    if (!item.keepAspectRatio) {
-        painter.drawImage(target, item.image);
-        return;
-    }
+    if (!item.keepAspectRatio)
+        return { target, {} };
     QSizeF size = QSizeF(item.image.size()).scaled(target.size(), Qt::KeepAspectRatio);
     QRectF fitted(QPointF(0, 0), size);
     fitted.moveCenter(target.center());
-    painter.drawImage(fitted, item.image);
+    return { fitted, {} };
 }
-
-} // namespace
 
 QImage ImageTable::shared(const QImage& image)
 {

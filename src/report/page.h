@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+class QPen;
 class QDataStream;
 
 namespace report {
@@ -120,6 +121,18 @@ private:
     QHash<qint64, QImage> m_byKey; // cacheKey of an image met -> the kept image
     QMultiHash<size_t, QImage> m_byContent; // hash of the pixels -> kept images
 };
+
+// Where an image item's picture goes on a device with DOTS_PER_MILLIMETRE: the rectangle it is
+// drawn into and, for a picture at its natural size, the rectangle it is clipped to (else empty).
+struct ImagePlacement {
+    QRectF target;
+    QRectF clip;
+    bool clipped = false;
+};
+ImagePlacement placeImage(const ImageItem& item, const QRectF& box, double dotsPerMillimetre);
+
+// The pen a shape item is stroked with on a device with DOTS_PER_MILLIMETRE (Qt::NoPen when none).
+QPen shapePen(const ShapeItem& shape, double dotsPerMillimetre);
 
 // A laid-out page: its paper size and what is drawn on it, in drawing order.
 struct Page {

@@ -18,15 +18,25 @@ namespace report {
 
 class Document;
 
+class PdfWriter;
+class PageSpill;
+
 // The PDF file device: pages are written one at a time, so a long report never has to be held
 // in memory to be exported. Fonts are embedded as subsets. The pages go to a temporary file
 // beside the named one, which replaces it only when finish() succeeds: an output abandoned
 // half-way leaves no partial file.
+//
+// The pages go through PdfWriter. Should a page hold what it cannot write, the document is
+// written again from its first page by Qt's PDF device; the pages written so far are kept in a
+// spill file meanwhile, so that memory stays flat.
 class PdfOutput {
 public:
     static constexpr int resolution = 1200;
+    // The writer the pages go through first: PdfWriter, or Qt's device alone.
+    enum class Device { Own, Qt };
 
-    explicit PdfOutput(const QString& fileName, const QString& title = QStringLiteral("Report"));
+    explicit PdfOutput(
+        const QString& fileName, const QString& title = QStringLiteral("Report"), Device device = Device::Own);
     ~PdfOutput();
     PdfOutput(const PdfOutput&) = delete;
     PdfOutput& operator=(const PdfOutput&) = delete;
@@ -38,15 +48,27 @@ public:
     int pageCount() const { return m_pageCount; }
     QString errorString() const { return m_error; }
 
+    // Whether the pages are going through Qt's PDF device.
+    bool usesQtWriter() const { return m_qtWriter != nullptr; }
+
 private:
-    bool start(const QSizeF& sizeMillimetres);
+    bool openFile();
+    bool startOwn();
+    bool startQt(const QSizeF& sizeMillimetres);
     void setPageSize(const QSizeF& sizeMillimetres);
+    bool addQtPage(const Page& page);
+    // Leaves PdfWriter for Qt's device, writing again the pages written so far.
+    bool fallBack();
 
     QString m_fileName;
     QString m_title;
-    // Declared before the writer and painter, so that it is discarded after them.
+    Device m_device;
+    bool m_started = false;
+    // Declared before the writers and painter, so that it is discarded after them.
     std::unique_ptr<QSaveFile> m_file;
-    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<PdfWriter> m_ownWriter;
+    std::unique_ptr<PageSpill> m_spill;
+    std::unique_ptr<QPdfWriter> m_qtWriter;
     std::unique_ptr<QPainter> m_painter;
     TextRuns m_runs { resolution / 25.4 };
     QSizeF m_currentSize;

@@ -220,10 +220,8 @@ double TextRuns::lineHeightMillimetres(const FontSpec& font)
     return metrics.height() / m_dotsPerMillimetre;
 }
 
-void TextRuns::drawText(QPainter& painter, const TextItem& item, const QRectF& boxMillimetres)
+TextRuns::Placement TextRuns::place(const TextItem& item, const QRectF& boxMillimetres)
 {
-    if (item.text.isEmpty())
-        return;
     const int font = fontIndex(item.format);
     const Run& textRun = run(item.text, font);
     const FontEntry& entry = m_fonts[std::size_t(font)];
@@ -252,21 +250,29 @@ void TextRuns::drawText(QPainter& painter, const TextItem& item, const QRectF& b
         baseline = box.bottom() - descent;
     else if (alignment & Qt::AlignVCenter)
         baseline = box.top() + (box.height() - ascent - descent) / 2 + ascent;
+    return Placement { QPointF(x, baseline), textRun.shaped ? &textRun.glyphs : nullptr };
+}
 
+void TextRuns::drawText(QPainter& painter, const TextItem& item, const QRectF& boxMillimetres)
+{
+    if (item.text.isEmpty())
+        return;
+    const Placement placement = place(item, boxMillimetres);
     // QPainter builds a pen for every setPen call; most items share the colour of the one before.
     if (painter.pen().color() != item.font().color || painter.pen().style() != Qt::SolidLine)
         painter.setPen(item.font().color);
-    if (textRun.shaped) {
-        painter.drawGlyphRun(QPointF(x, baseline), textRun.glyphs);
+    if (placement.glyphs) {
+        painter.drawGlyphRun(placement.origin, *placement.glyphs);
         return;
     }
     // QPainter sizes fonts by the device's own resolution; a viewer may draw at any zoom.
+    const FontEntry& entry = m_fonts[std::size_t(fontIndex(item.format))];
     QFont qtFont = deviceFont(entry.design);
     const int deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96;
     qtFont.setPointSizeF(
         entry.design.pointSize * millimetresPerPoint * m_dotsPerMillimetre * 72.0 / deviceDpi);
     painter.setFont(qtFont);
-    painter.drawText(QPointF(x, baseline), item.text);
+    painter.drawText(placement.origin, item.text);
 }
 
 } // namespace report

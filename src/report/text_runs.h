@@ -36,6 +36,15 @@ public:
     // Height of a line of FONT (ascent plus descent) in millimetres.
     double lineHeightMillimetres(const FontSpec& font);
 
+    // Where a text item aligned inside BOX (millimetres) is drawn: the start of its baseline in
+    // device dots, and its glyphs when the font maps every character without shaping (null when
+    // the text needs the full text layout). The run stays valid until the next call.
+    struct Placement {
+        QPointF origin;
+        const QGlyphRun* glyphs = nullptr;
+    };
+    Placement place(const TextItem& item, const QRectF& box);
+
     // Draws a text item aligned inside BOX (millimetres).
     void drawText(QPainter& painter, const TextItem& item, const QRectF& box);
 

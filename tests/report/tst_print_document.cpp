@@ -8,6 +8,7 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -123,15 +124,18 @@ void tst_print_document::shouldPrintNothingWhenTheDialogIsCancelled()
 void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled_data()
 {
     QTest::addColumn<bool>("throughPrintDialog");
-    QTest::newRow("printed to a PDF file") << true;
-    QTest::newRow("exported to PDF") << false;
+    // Enough pages that writing them takes longer than one slice of the progress's event loop.
+    QTest::addColumn<int>("pages");
+    QTest::newRow("printed to a PDF file") << true << 300;
+    QTest::newRow("exported to PDF") << false << 20000;
 }
 
 void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled()
 {
     QFETCH(bool, throughPrintDialog);
+    QFETCH(int, pages);
     Document document;
-    numberedPages(&document, 300);
+    numberedPages(&document, pages);
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("cancelled.pdf"));
     int maximum = 0;
@@ -144,22 +148,31 @@ void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled()
         auto* progress = qobject_cast<QProgressDialog*>(&dialog);
         if (!progress)
             return int(QDialog::Rejected);
-        // The user watches some pages go by, then cancels.
-        dialog.show();
-        if (!QTest::qWaitFor([&] { return progress->value() >= 10; }))
+        // The user watches some pages go by, then cancels: as soon as the tenth page shows, however
+        // fast the pages go.
+        auto* bar = progress->findChild<QProgressBar*>();
+        if (!bar)
             return int(QDialog::Rejected);
-        maximum = progress->maximum();
-        reached = progress->value();
-        progress->cancel();
+        bool cancelled = false;
+        QObject::connect(bar, &QProgressBar::valueChanged, progress, [&](int value) {
+            if (cancelled || value < 10)
+                return;
+            cancelled = true;
+            maximum = progress->maximum();
+            reached = value;
+            progress->cancel();
+        });
+        dialog.show();
+        QTest::qWaitFor([&] { return cancelled || !dialog.isVisible(); });
         return int(QDialog::Rejected);
     });
 
     const bool written = throughPrintDialog ? printDocument(document) : writePdf(document, file);
 
     QVERIFY(!written);
-    QCOMPARE(maximum, 300);
+    QCOMPARE(maximum, pages);
     QVERIFY(reached >= 10);
-    QVERIFY(reached < 300);
+    QVERIFY(reached < pages);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 

@@ -1,0 +1,207 @@
+#include "report/pdf_content.h"
+
+#include "report/pdf_syntax.h"
+
+#include <QPen>
+
+namespace report::pdf {
+
+namespace {
+
+// Control points of a quarter ellipse drawn as a cubic Bézier curve.
+constexpr double kappa = 0.5522847498;
+
+} // namespace
+
+PageContent::PageContent(double pageHeightPoints, double pointsPerDot)
+{
+    m_data.reserve(64 * 1024);
+    appendNumber(m_data, pointsPerDot);
+    m_data += " 0 0 ";
+    appendNumber(m_data, -pointsPerDot);
+    m_data += " 0 ";
+    appendNumber(m_data, pageHeightPoints);
+    m_data += " cm 2 M\n";
+}
+
+const QByteArray& PageContent::data()
+{
+    endText();
+    return m_data;
+}
+
+void PageContent::endText()
+{
+    if (m_inText)
+        m_data += "ET\n";
+    m_inText = false;
+}
+
+void PageContent::setFill(const QColor& color)
+{
+    if (color == m_fill)
+        return;
+    appendColor(m_data, color);
+    m_data += " rg\n";
+    m_fill = color;
+}
+
+bool PageContent::setStroke(const QPen& pen)
+{
+    if (pen.style() == Qt::NoPen)
+        return false;
+    if (pen.color() != m_stroke) {
+        appendColor(m_data, pen.color());
+        m_data += " RG\n";
+        m_stroke = pen.color();
+    }
+    if (pen.widthF() != m_lineWidth) {
+        appendNumber(m_data, pen.widthF());
+        m_data += " w\n";
+        m_lineWidth = pen.widthF();
+    }
+    // Qt's dash patterns are in pen widths.
+    QByteArray dash = "[";
+    if (pen.style() != Qt::SolidLine) {
+        for (const qreal length : pen.dashPattern()) {
+            appendNumber(dash, length * pen.widthF());
+            dash += ' ';
+        }
+    }
+    dash += "] 0 d\n";
+    if (dash != m_dash && !(m_dash.isEmpty() && pen.style() == Qt::SolidLine)) {
+        m_data += dash;
+        m_dash = dash;
+    }
+    return true;
+}
+
+void PageContent::coordinates(QPointF p)
+{
+    appendNumber(m_data, p.x());
+    m_data += ' ';
+    appendNumber(m_data, p.y());
+    m_data += ' ';
+}
+
+void PageContent::point(QPointF p, const char* op)
+{
+    coordinates(p);
+    m_data += op;
+    m_data += '\n';
+}
+
+void PageContent::paint(bool stroke, bool fill)
+{
+    m_data += stroke ? (fill ? "B\n" : "S\n") : (fill ? "f\n" : "n\n");
+}
+
+void PageContent::showGlyphs(int font, double size, QPointF origin,
+    const std::vector<PlacedGlyph>& glyphs, const QColor& color)
+{
+    if (!m_inText) {
+        m_data += "BT\n";
+        m_inText = true;
+    }
+    if (font != m_font) {
+        m_data += "/F" + QByteArray::number(font) + " 1 Tf\n";
+        m_font = font;
+    }
+    setFill(color);
+    appendNumber(m_data, size);
+    m_data += " 0 0 ";
+    appendNumber(m_data, -size);
+    m_data += ' ';
+    point(origin, "Tm");
+    m_data += '[';
+    QByteArray run;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        run.append(char(glyphs[i].glyph >> 8));
+        run.append(char(glyphs[i].glyph & 0xff));
+        const double adjustment = i + 1 < glyphs.size() ? glyphs[i].adjustment : 0;
+        if (std::abs(adjustment) >= 0.001) {
+            appendLiteralString(m_data, run);
+            appendNumber(m_data, adjustment);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        appendLiteralString(m_data, run);
+    m_data += "] TJ\n";
+}
+
+void PageContent::line(QPointF from, QPointF to, const QPen& pen)
+{
+    endText();
+    if (!setStroke(pen))
+        return;
+    point(from, "m");
+    point(to, "l");
+    m_data += "S\n";
+}
+
+void PageContent::rectangle(const QRectF& rect, const QPen& pen, const QColor& fill)
+{
+    endText();
+    const bool filled = fill.alpha() > 0;
+    if (filled)
+        setFill(fill);
+    const bool stroked = setStroke(pen);
+    if (!stroked && !filled)
+        return;
+    coordinates(rect.topLeft());
+    point(QPointF(rect.width(), rect.height()), "re");
+    paint(stroked, filled);
+}
+
+void PageContent::roundedRectangle(
+    const QRectF& r, double rx, double ry, const QPen& pen, const QColor& fill)
+{
+    endText();
+    const bool filled = fill.alpha() > 0;
+    if (filled)
+        setFill(fill);
+    const bool stroked = setStroke(pen);
+    if (!stroked && !filled)
+        return;
+    const double cx = rx * kappa;
+    const double cy = ry * kappa;
+    auto curve = [&](QPointF c1, QPointF c2, QPointF end) {
+        coordinates(c1);
+        coordinates(c2);
+        point(end, "c");
+    };
+    point(QPointF(r.left() + rx, r.top()), "m");
+    point(QPointF(r.right() - rx, r.top()), "l");
+    curve(QPointF(r.right() - rx + cx, r.top()), QPointF(r.right(), r.top() + ry - cy), QPointF(r.right(), r.top() + ry));
+    point(QPointF(r.right(), r.bottom() - ry), "l");
+    curve(QPointF(r.right(), r.bottom() - ry + cy), QPointF(r.right() - rx + cx, r.bottom()),
+        QPointF(r.right() - rx, r.bottom()));
+    point(QPointF(r.left() + rx, r.bottom()), "l");
+    curve(QPointF(r.left() + rx - cx, r.bottom()), QPointF(r.left(), r.bottom() - ry + cy),
+        QPointF(r.left(), r.bottom() - ry));
+    point(QPointF(r.left(), r.top() + ry), "l");
+    curve(QPointF(r.left(), r.top() + ry - cy), QPointF(r.left() + rx - cx, r.top()), QPointF(r.left() + rx, r.top()));
+    m_data += "h ";
+    paint(stroked, filled);
+}
+
+void PageContent::image(const QByteArray& image, const QRectF& target, const QRectF& clip, bool clipped)
+{
+    endText();
+    m_data += "q\n";
+    if (clipped) {
+        coordinates(clip.topLeft());
+        point(QPointF(clip.width(), clip.height()), "re W n");
+    }
+    // The image fills the unit square with its first row at the top: upside down in this space.
+    appendNumber(m_data, target.width());
+    m_data += " 0 0 ";
+    appendNumber(m_data, -target.height());
+    m_data += ' ';
+    point(QPointF(target.left(), target.bottom()), "cm");
+    // Q brings back the colours and pen of before q: nothing else changed in between.
+    m_data += '/' + image + " Do\nQ\n";
+}
+
+} // namespace report::pdf

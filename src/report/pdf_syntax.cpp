@@ -1,0 +1,102 @@
+#include "report/pdf_syntax.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace report::pdf {
+
+void appendNumber(QByteArray& out, double value)
+{
+    double rounded = std::round(value * 10000.0) / 10000.0;
+    if (rounded == 0)
+        rounded = 0; // no "-0"
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 4);
+    char* end = result.ptr;
+    while (end > buffer && end[-1] == '0')
+        --end;
+    if (end > buffer && end[-1] == '.')
+        --end;
+    out.append(buffer, end - buffer);
+}
+
+void appendLiteralString(QByteArray& out, QByteArrayView bytes)
+{
+    out.append('(');
+    for (const char byte : bytes) {
+        switch (byte) {
+        case '(':
+        case ')':
+        case '\\':
+            out.append('\\');
+            out.append(byte);
+            break;
+        case '\r':
+            out.append("\\r", 2);
+            break;
+        case '\n':
+            out.append("\\n", 2);
+            break;
+        default:
+            out.append(byte);
+        }
+    }
+    out.append(')');
+}
+
+void appendTextString(QByteArray& out, const QString& text)
+{
+    bool ascii = true;
+    for (const QChar c : text)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (ascii) {
+        appendLiteralString(out, text.toLatin1());
+        return;
+    }
+    QByteArray utf16("\xfe\xff", 2);
+    for (const QChar c : text) {
+        utf16.append(char(c.unicode() >> 8));
+        utf16.append(char(c.unicode() & 0xff));
+    }
+    out.append('<');
+    out.append(utf16.toHex());
+    out.append('>');
+}
+
+void appendColor(QByteArray& out, const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    appendNumber(out, rgb.redF());
+    out.append(' ');
+    appendNumber(out, rgb.greenF());
+    out.append(' ');
+    appendNumber(out, rgb.blueF());
+}
+
+QByteArray dateString(const QDateTime& when)
+{
+    const int offset = when.offsetFromUtc() / 60;
+    const QChar sign = offset < 0 ? QLatin1Char('-') : QLatin1Char('+');
+    return (QStringLiteral("D:") + when.toString(QStringLiteral("yyyyMMddHHmmss")) + sign
+        + QStringLiteral("%1'%2'").arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0')).arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0')))
+        .toLatin1();
+}
+
+QByteArray deflate(QByteArrayView data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            uLong(data.size()), 6)
+        != Z_OK)
+        return {};
+    out.truncate(qsizetype(size));
+    return out;
+}
+
+} // namespace report::pdf
