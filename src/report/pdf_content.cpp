@@ -91,13 +91,24 @@ void PageContent::point(QPointF p, const char* op)
     m_data += '\n';
 }
 
-void PageContent::paint(bool stroke, bool fill)
+PageContent::PathPaint PageContent::beginPath(const QPen& pen, const QColor& fill)
 {
-    m_data += stroke ? (fill ? "B\n" : "S\n") : (fill ? "f\n" : "n\n");
+    endText();
+    PathPaint how;
+    how.fill = fill.alpha() > 0;
+    if (how.fill)
+        setFill(fill);
+    how.stroke = setStroke(pen);
+    return how;
 }
 
-void PageContent::showGlyphs(int font, double size, QPointF origin,
-    const std::vector<PlacedGlyph>& glyphs, const QColor& color)
+void PageContent::paint(PathPaint how)
+{
+    m_data += how.stroke ? (how.fill ? "B\n" : "S\n") : (how.fill ? "f\n" : "n\n");
+}
+
+void PageContent::showGlyphs(
+    int font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs, const QColor& color)
 {
     if (!m_inText) {
         m_data += "BT\n";
@@ -142,27 +153,18 @@ void PageContent::line(QPointF from, QPointF to, const QPen& pen)
 
 void PageContent::rectangle(const QRectF& rect, const QPen& pen, const QColor& fill)
 {
-    endText();
-    const bool filled = fill.alpha() > 0;
-    if (filled)
-        setFill(fill);
-    const bool stroked = setStroke(pen);
-    if (!stroked && !filled)
+    const PathPaint how = beginPath(pen, fill);
+    if (!how.stroke && !how.fill)
         return;
     coordinates(rect.topLeft());
     point(QPointF(rect.width(), rect.height()), "re");
-    paint(stroked, filled);
+    paint(how);
 }
 
-void PageContent::roundedRectangle(
-    const QRectF& r, double rx, double ry, const QPen& pen, const QColor& fill)
+void PageContent::roundedRectangle(const QRectF& r, double rx, double ry, const QPen& pen, const QColor& fill)
 {
-    endText();
-    const bool filled = fill.alpha() > 0;
-    if (filled)
-        setFill(fill);
-    const bool stroked = setStroke(pen);
-    if (!stroked && !filled)
+    const PathPaint how = beginPath(pen, fill);
+    if (!how.stroke && !how.fill)
         return;
     const double cx = rx * kappa;
     const double cy = ry * kappa;
@@ -173,7 +175,8 @@ void PageContent::roundedRectangle(
     };
     point(QPointF(r.left() + rx, r.top()), "m");
     point(QPointF(r.right() - rx, r.top()), "l");
-    curve(QPointF(r.right() - rx + cx, r.top()), QPointF(r.right(), r.top() + ry - cy), QPointF(r.right(), r.top() + ry));
+    curve(QPointF(r.right() - rx + cx, r.top()), QPointF(r.right(), r.top() + ry - cy),
+        QPointF(r.right(), r.top() + ry));
     point(QPointF(r.right(), r.bottom() - ry), "l");
     curve(QPointF(r.right(), r.bottom() - ry + cy), QPointF(r.right() - rx + cx, r.bottom()),
         QPointF(r.right() - rx, r.bottom()));
@@ -181,9 +184,10 @@ void PageContent::roundedRectangle(
     curve(QPointF(r.left() + rx - cx, r.bottom()), QPointF(r.left(), r.bottom() - ry + cy),
         QPointF(r.left(), r.bottom() - ry));
     point(QPointF(r.left(), r.top() + ry), "l");
-    curve(QPointF(r.left(), r.top() + ry - cy), QPointF(r.left() + rx - cx, r.top()), QPointF(r.left() + rx, r.top()));
+    curve(QPointF(r.left(), r.top() + ry - cy), QPointF(r.left() + rx - cx, r.top()),
+        QPointF(r.left() + rx, r.top()));
     m_data += "h ";
-    paint(stroked, filled);
+    paint(how);
 }
 
 void PageContent::image(const QByteArray& image, const QRectF& target, const QRectF& clip, bool clipped)

@@ -25,13 +25,14 @@ public:
     PageContent(double pageHeightPoints, double pointsPerDot);
 
     // A run of GLYPHS of font resource /F<FONT>, SIZE dots high, its baseline starting at ORIGIN.
-    void showGlyphs(int font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs,
-        const QColor& color);
+    void showGlyphs(
+        int font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs, const QColor& color);
     void line(QPointF from, QPointF to, const QPen& pen);
     // A rectangle, an ellipse or a rectangle with corners rounded by RADIUS, stroked with PEN and
     // filled with FILL (transparent: not filled).
     void rectangle(const QRectF& rect, const QPen& pen, const QColor& fill);
-    void roundedRectangle(const QRectF& rect, double radiusX, double radiusY, const QPen& pen, const QColor& fill);
+    void roundedRectangle(
+        const QRectF& rect, double radiusX, double radiusY, const QPen& pen, const QColor& fill);
     // Image resource IMAGE stretched over TARGET, clipped to CLIP when CLIPPED.
     void image(const QByteArray& image, const QRectF& target, const QRectF& clip, bool clipped);
 
@@ -42,7 +43,14 @@ private:
     void setFill(const QColor& color);
     // Sets the stroke state of PEN; false when PEN draws nothing.
     bool setStroke(const QPen& pen);
-    void paint(bool stroke, bool fill);
+    // What a path draws: its outline, its inside, both or nothing.
+    struct PathPaint {
+        bool stroke = false;
+        bool fill = false;
+    };
+    // Ends a text object and sets the colours and the pen of a path of PEN and FILL.
+    PathPaint beginPath(const QPen& pen, const QColor& fill);
+    void paint(PathPaint how);
     // "x y ", and the same followed by OP and a line end.
     void coordinates(QPointF p);
     void point(QPointF p, const char* op);
