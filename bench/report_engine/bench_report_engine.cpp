@@ -2,6 +2,7 @@
 // and draws the same cells with a bare QPdfWriter loop for comparison. Prints "name: value" lines.
 //
 // Usage: bench_report_engine [rows] [output folder]
+// With BENCH_OWN_PDF_ONLY set it stops after the export through PdfWriter, for profiling.
 
 #include "../bench_figures.h"
 #include "report/data_pipeline.h"
@@ -415,6 +416,8 @@ int main(int argc, char** argv)
     print("pdf_pages_per_second", pages / pdfSeconds, 1);
     const double pdfPeak = peakMemoryMiB();
     print("pdf_peak_memory_mib", pdfPeak, 1);
+    if (qEnvironmentVariableIsSet("BENCH_OWN_PDF_ONLY"))
+        return 0;
 
     const QString qtFile = QDir(folder).filePath(QStringLiteral("bench_report_engine_qt.pdf"));
     resetPeakMemory();

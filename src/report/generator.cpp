@@ -370,21 +370,27 @@ void generateDocument(Report& report, Document& document)
 bool exportPdf(Report& report, const QString& fileName, QString* errorString,
     const std::function<void(int pages)>& pageWritten)
 {
-    PdfOutput output(fileName, report.documentName());
-    bool ok = true;
-    int pages = 0;
-    Generator generator(report);
-    generator.setPageSink([&](Page&& page) {
-        if (ok)
-            ok = output.addPage(page);
-        if (ok && pageWritten)
-            pageWritten(++pages);
-    });
-    generator.generateAll();
-    ok = ok && output.finish(report.pageSetup().paper);
-    if (!ok && errorString)
-        *errorString = output.errorString();
-    return ok;
+    // Laying a report that PdfWriter cannot write out again for Qt's device costs less than
+    // keeping every page of every report in case.
+    for (const PdfOutput::Device device : { PdfOutput::Device::Own, PdfOutput::Device::Qt }) {
+        PdfOutput output(fileName, report.documentName(), device);
+        bool ok = true;
+        int pages = 0;
+        Generator generator(report);
+        generator.setPageSink([&](Page&& page) {
+            ok = ok && output.addPage(page);
+            if (ok && pageWritten)
+                pageWritten(++pages);
+        });
+        while (ok && generator.step()) { }
+        ok = ok && output.finish(report.pageSetup().paper);
+        if (!ok && output.refused())
+            continue;
+        if (!ok && errorString)
+            *errorString = output.errorString();
+        return ok;
+    }
+    return false;
 }
 
 } // namespace report

@@ -61,7 +61,8 @@ private:
 // Lays REPORT out completely into DOCUMENT.
 void generateDocument(Report& report, Document& document);
 // Prints REPORT to a PDF file page by page, without keeping the pages. PAGE_WRITTEN, when given,
-// hears the count of pages written so far after each page.
+// hears the count of pages written so far after each page; it counts from 1 again when a page
+// PdfWriter cannot write sends the report through Qt's PDF device from the start.
 bool exportPdf(Report& report, const QString& fileName, QString* errorString = nullptr,
     const std::function<void(int pages)>& pageWritten = {});
 

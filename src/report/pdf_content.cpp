@@ -107,38 +107,48 @@ void PageContent::paint(PathPaint how)
     m_data += how.stroke ? (how.fill ? "B\n" : "S\n") : (how.fill ? "f\n" : "n\n");
 }
 
-void PageContent::showGlyphs(
-    int font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs, const QColor& color)
+void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<const quint16> glyphs,
+    std::span<const float> kerning, const QColor& color)
 {
+    // A hundredth of a dot is far below what any device shows.
+    const QPointF start(std::round(origin.x() * 100) / 100, std::round(origin.y() * 100) / 100);
     if (!m_inText) {
-        m_data += "BT\n";
+        // Text space runs upwards: it is flipped against the page's y downwards.
+        m_data += "BT\n1 0 0 -1 ";
+        point(start, "Tm");
         m_inText = true;
+    } else {
+        appendNumber(m_data, start.x() - m_lineStart.x(), 2);
+        m_data += ' ';
+        appendNumber(m_data, m_lineStart.y() - start.y(), 2);
+        m_data += " Td\n";
     }
-    if (font != m_font) {
-        m_data += "/F" + QByteArray::number(font) + " 1 Tf\n";
+    m_lineStart = start;
+    if (font != m_font || size != m_fontSize) {
+        m_data += "/F" + QByteArray::number(font) + ' ';
+        appendNumber(m_data, size);
+        m_data += " Tf\n";
         m_font = font;
+        m_fontSize = size;
     }
     setFill(color);
-    appendNumber(m_data, size);
-    m_data += " 0 0 ";
-    appendNumber(m_data, -size);
-    m_data += ' ';
-    point(origin, "Tm");
-    m_data += '[';
-    QByteArray run;
+    const auto kerned = [&](std::size_t i) { return i + 1 < glyphs.size() && kerning[i] != 0; };
+    std::size_t first = 0;
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        run.append(char(glyphs[i].glyph >> 8));
-        run.append(char(glyphs[i].glyph & 0xff));
-        const double adjustment = i + 1 < glyphs.size() ? glyphs[i].adjustment : 0;
-        if (std::abs(adjustment) >= 0.001) {
-            appendLiteralString(m_data, run);
-            appendNumber(m_data, adjustment);
-            run.clear();
-        }
+        if (!kerned(i))
+            continue;
+        m_data += first == 0 ? "[" : "";
+        appendGlyphString(m_data, glyphs.subspan(first, i + 1 - first));
+        appendNumber(m_data, -kerning[i], 2);
+        first = i + 1;
     }
-    if (!run.isEmpty())
-        appendLiteralString(m_data, run);
-    m_data += "] TJ\n";
+    if (first == 0) {
+        appendGlyphString(m_data, glyphs);
+        m_data += "Tj\n";
+    } else {
+        appendGlyphString(m_data, glyphs.subspan(first));
+        m_data += "]TJ\n";
+    }
 }
 
 void PageContent::line(QPointF from, QPointF to, const QPen& pen)

@@ -4,18 +4,11 @@
 #include <QColor>
 #include <QRectF>
 
-#include <vector>
+#include <span>
 
 class QPen;
 
 namespace report::pdf {
-
-// One glyph of a text run: its id, and how far the next glyph starts from where the font's own
-// advance would put it, in thousandths of the font size (kerning).
-struct PlacedGlyph {
-    quint16 glyph = 0;
-    double adjustment = 0;
-};
 
 // The content stream of one page, in device dots from the page's top-left corner, y downwards.
 // Colours, line widths and the current font are set only when they change.
@@ -25,8 +18,10 @@ public:
     PageContent(double pageHeightPoints, double pointsPerDot);
 
     // A run of GLYPHS of font resource /F<FONT>, SIZE dots high, its baseline starting at ORIGIN.
-    void showGlyphs(
-        int font, double size, QPointF origin, const std::vector<PlacedGlyph>& glyphs, const QColor& color);
+    // KERNING[i], in thousandths of SIZE, moves glyph i + 1 from where the advance of glyph i
+    // puts it.
+    void showGlyphs(int font, double size, QPointF origin, std::span<const quint16> glyphs,
+        std::span<const float> kerning, const QColor& color);
     void line(QPointF from, QPointF to, const QPen& pen);
     // A rectangle, an ellipse or a rectangle with corners rounded by RADIUS, stroked with PEN and
     // filled with FILL (transparent: not filled).
@@ -58,6 +53,9 @@ private:
     QByteArray m_data;
     bool m_inText = false;
     int m_font = -1;
+    double m_fontSize = -1;
+    // Where the text line last started, as written: the next one is placed from there.
+    QPointF m_lineStart;
     QColor m_fill;
     QColor m_stroke;
     double m_lineWidth = -1;

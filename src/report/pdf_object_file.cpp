@@ -72,7 +72,8 @@ void ObjectFile::writeStreamObject(int number, QByteArrayView entries, QByteArra
 bool ObjectFile::finish(int root, int info)
 {
     const qint64 start = m_offset;
-    QByteArray table = "xref\n0 " + QByteArray::number(qsizetype(m_offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    QByteArray table
+        = "xref\n0 " + QByteArray::number(qsizetype(m_offsets.size()) + 1) + "\n0000000000 65535 f \n";
     for (const qint64 offset : m_offsets) {
         if (offset < 0) {
             m_error = QStringLiteral("an object of the PDF file was never written");

@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
-#include <QDataStream>
-#include <QTemporaryFile>
 
 namespace report {
 
@@ -32,46 +30,11 @@ QPageLayout pageLayoutFor(const QSizeF& sizeMillimetres)
         QPageLayout::Millimeter);
 }
 
-// The pages written so far, in a temporary file, to be read back in order.
-class PageSpill {
-public:
-    bool open()
-    {
-        if (!m_file.open())
-            return false;
-        m_stream.setDevice(&m_file);
-        return true;
-    }
-    void append(const Page& page)
-    {
-        m_stream << page;
-        ++m_count;
-    }
-    // Calls SINK with every page kept, in order; false when one cannot be read back or SINK fails.
-    bool replay(const std::function<bool(const Page&)>& sink)
-    {
-        if (!m_file.flush() || !m_file.seek(0))
-            return false;
-        QDataStream in(&m_file);
-        for (int i = 0; i < m_count; ++i) {
-            Page page;
-            in >> page;
-            if (in.status() != QDataStream::Ok || !sink(page))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QTemporaryFile m_file;
-    QDataStream m_stream;
-    int m_count = 0;
-};
-
-PdfOutput::PdfOutput(const QString& fileName, const QString& title, Device device)
+PdfOutput::PdfOutput(const QString& fileName, const QString& title, Device device, PageAt writtenPage)
     : m_fileName(fileName)
     , m_title(title)
     , m_device(device)
+    , m_writtenPage(std::move(writtenPage))
 {
 }
 
@@ -96,11 +59,6 @@ bool PdfOutput::startOwn()
 {
     if (!openFile())
         return false;
-    m_spill = std::make_unique<PageSpill>();
-    if (!m_spill->open()) {
-        m_error = QStringLiteral("Cannot create a temporary file");
-        return false;
-    }
     m_ownWriter = std::make_unique<PdfWriter>(*m_file, PdfWriter::Information { m_title, creator() });
     return true;
 }
@@ -150,11 +108,14 @@ bool PdfOutput::addQtPage(const Page& page)
 bool PdfOutput::fallBack()
 {
     m_ownWriter.reset();
-    const std::unique_ptr<PageSpill> spill = std::move(m_spill);
-    if (!spill->replay([this](const Page& page) { return addQtPage(page); })) {
-        if (m_error.isEmpty())
-            m_error = QStringLiteral("Cannot write %1").arg(m_fileName);
+    if (m_pageCount > 0 && !m_writtenPage) {
+        m_refused = true;
+        m_error = QStringLiteral("%1 needs Qt's PDF device from its first page").arg(m_fileName);
         return false;
+    }
+    for (int index = 0; index < m_pageCount; ++index) {
+        if (!addQtPage(m_writtenPage(index)))
+            return false;
     }
     return true;
 }
@@ -175,7 +136,6 @@ bool PdfOutput::addPage(const Page& page)
             return false;
         }
         if (result == PdfWriter::Result::Written) {
-            m_spill->append(page);
             ++m_pageCount;
             return true;
         }
@@ -197,7 +157,6 @@ bool PdfOutput::finish(const QSizeF& blankPageSizeMillimetres)
     if (m_ownWriter && !m_ownWriter->finish() && !fallBack())
         return false;
     m_ownWriter.reset();
-    m_spill.reset();
     if (m_painter) {
         m_painter->end();
         m_painter.reset();
@@ -213,7 +172,7 @@ bool PdfOutput::finish(const QSizeF& blankPageSizeMillimetres)
 bool writePdf(int stepCount, const std::function<const Page&(int step)>& pageAt, const QString& fileName,
     const QString& title, QString* errorString, QWidget* parent)
 {
-    PdfOutput output(fileName, title);
+    PdfOutput output(fileName, title, PdfOutput::Device::Own, pageAt);
     const bool written = outputWithProgress(parent, QObject::tr("Gravando %1").arg(fileName), stepCount,
                              [&](int step) { return output.addPage(pageAt(step)); })
         && output.finish();

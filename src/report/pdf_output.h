@@ -19,7 +19,6 @@ namespace report {
 class Document;
 
 class PdfWriter;
-class PageSpill;
 
 // The PDF file device: pages are written one at a time, so a long report never has to be held
 // in memory to be exported. Fonts are embedded as subsets. The pages go to a temporary file
@@ -27,16 +26,18 @@ class PageSpill;
 // half-way leaves no partial file.
 //
 // The pages go through PdfWriter. Should a page hold what it cannot write, the document is
-// written again from its first page by Qt's PDF device; the pages written so far are kept in a
-// spill file meanwhile, so that memory stays flat.
+// written again from its first page by Qt's PDF device: the pages written so far come back from
+// WRITTEN_PAGE when the caller keeps them; otherwise addPage() fails and refused() tells the
+// caller to produce the document again through Device::Qt.
 class PdfOutput {
 public:
     static constexpr int resolution = 1200;
     // The writer the pages go through first: PdfWriter, or Qt's device alone.
     enum class Device { Own, Qt };
+    using PageAt = std::function<const Page&(int index)>;
 
-    explicit PdfOutput(
-        const QString& fileName, const QString& title = QStringLiteral("Report"), Device device = Device::Own);
+    explicit PdfOutput(const QString& fileName, const QString& title = QStringLiteral("Report"),
+        Device device = Device::Own, PageAt writtenPage = {});
     ~PdfOutput();
     PdfOutput(const PdfOutput&) = delete;
     PdfOutput& operator=(const PdfOutput&) = delete;
@@ -50,6 +51,9 @@ public:
 
     // Whether the pages are going through Qt's PDF device.
     bool usesQtWriter() const { return m_qtWriter != nullptr; }
+    // Whether the output stopped at a page PdfWriter cannot write, with no way to fetch the pages
+    // written before it again.
+    bool refused() const { return m_refused; }
 
 private:
     bool openFile();
@@ -63,11 +67,12 @@ private:
     QString m_fileName;
     QString m_title;
     Device m_device;
+    PageAt m_writtenPage;
     bool m_started = false;
+    bool m_refused = false;
     // Declared before the writers and painter, so that it is discarded after them.
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<PdfWriter> m_ownWriter;
-    std::unique_ptr<PageSpill> m_spill;
     std::unique_ptr<QPdfWriter> m_qtWriter;
     std::unique_ptr<QPainter> m_painter;
     TextRuns m_runs { resolution / 25.4 };

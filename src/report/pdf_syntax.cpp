@@ -10,41 +10,66 @@
 
 namespace report::pdf {
 
-void appendNumber(QByteArray& out, double value)
+void appendNumber(QByteArray& out, double value, int decimals)
 {
-    double rounded = std::round(value * 10000.0) / 10000.0;
-    if (rounded == 0)
-        rounded = 0; // no "-0"
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 4);
+    char buffer[64];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        out.append('0');
+        return;
+    }
     char* end = result.ptr;
-    while (end > buffer && end[-1] == '0')
-        --end;
-    if (end > buffer && end[-1] == '.')
-        --end;
-    out.append(buffer, end - buffer);
+    if (decimals > 0) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+        out.append('0');
+    else
+        out.append(buffer, end - buffer);
 }
+
+namespace {
+
+void appendEscaped(QByteArray& out, char byte)
+{
+    switch (byte) {
+    case '(':
+    case ')':
+    case '\\':
+        out.append('\\');
+        out.append(byte);
+        break;
+    case '\r':
+        out.append("\\r", 2);
+        break;
+    case '\n':
+        out.append("\\n", 2);
+        break;
+    default:
+        out.append(byte);
+    }
+}
+
+} // namespace
 
 void appendLiteralString(QByteArray& out, QByteArrayView bytes)
 {
     out.append('(');
-    for (const char byte : bytes) {
-        switch (byte) {
-        case '(':
-        case ')':
-        case '\\':
-            out.append('\\');
-            out.append(byte);
-            break;
-        case '\r':
-            out.append("\\r", 2);
-            break;
-        case '\n':
-            out.append("\\n", 2);
-            break;
-        default:
-            out.append(byte);
-        }
+    for (const char byte : bytes)
+        appendEscaped(out, byte);
+    out.append(')');
+}
+
+void appendGlyphString(QByteArray& out, std::span<const quint16> glyphs)
+{
+    out.append('(');
+    for (const quint16 glyph : glyphs) {
+        appendEscaped(out, char(glyph >> 8));
+        appendEscaped(out, char(glyph & 0xff));
     }
     out.append(')');
 }
@@ -83,7 +108,9 @@ QByteArray dateString(const QDateTime& when)
     const int offset = when.offsetFromUtc() / 60;
     const QChar sign = offset < 0 ? QLatin1Char('-') : QLatin1Char('+');
     return (QStringLiteral("D:") + when.toString(QStringLiteral("yyyyMMddHHmmss")) + sign
-        + QStringLiteral("%1'%2'").arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0')).arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0')))
+        + QStringLiteral("%1'%2'")
+              .arg(std::abs(offset) / 60, 2, 10, QLatin1Char('0'))
+              .arg(std::abs(offset) % 60, 2, 10, QLatin1Char('0')))
         .toLatin1();
 }
 

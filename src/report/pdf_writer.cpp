@@ -64,15 +64,20 @@ void PdfWriter::writePending()
     m_pending.reset();
 }
 
-pdf::EmbeddedFont* PdfWriter::font(const QRawFont& raw)
+const PdfWriter::TextFace& PdfWriter::textFace(const SharedTextFormat& format)
 {
-    for (const auto& [known, embedded] : m_fontByRaw) {
-        if (known == raw)
-            return embedded;
+    if (format == m_lastFormat)
+        return m_textFaces[m_lastTextFace];
+    m_lastFormat = format;
+    for (m_lastTextFace = 0; m_lastTextFace < m_textFaces.size(); ++m_lastTextFace) {
+        if (m_textFaces[m_lastTextFace].design.sameFace(format->font))
+            return m_textFaces[m_lastTextFace];
     }
-    pdf::EmbeddedFont* embedded = fontOfFace(raw);
-    m_fontByRaw.emplace_back(raw, embedded);
-    return embedded;
+    TextFace added { format->font, m_runs.face(format) };
+    if (added.face.raw.isValid())
+        added.embedded = fontOfFace(added.face.raw);
+    m_textFaces.push_back(std::move(added));
+    return m_textFaces.back();
 }
 
 pdf::EmbeddedFont* PdfWriter::fontOfFace(const QRawFont& raw)
@@ -90,39 +95,48 @@ pdf::EmbeddedFont* PdfWriter::fontOfFace(const QRawFont& raw)
     return *found < 0 ? nullptr : m_fonts[std::size_t(*found)].get();
 }
 
-bool PdfWriter::addText(const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources)
+bool PdfWriter::addText(
+    const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources)
 {
     if (text.font().color.alpha() != 255)
         return false;
-    const TextRuns::Placement placement = m_runs.place(text, box);
-    if (!placement.glyphs)
+    const TextFace& face = textFace(text.format);
+    if (!face.embedded)
         return false;
-    const QRawFont raw = placement.glyphs->rawFont();
-    pdf::EmbeddedFont* embedded = font(raw);
-    if (!embedded)
-        return false;
-    const QList<quint32> glyphIds = placement.glyphs->glyphIndexes();
-    const QList<QPointF> positions = placement.glyphs->positions();
-    const double size = raw.pixelSize();
-    std::vector<pdf::PlacedGlyph> glyphs(std::size_t(glyphIds.size()));
-    for (qsizetype i = 0; i < glyphIds.size(); ++i) {
-        const double width = embedded->use(glyphIds.at(i), text.text.at(i).unicode());
-        glyphs[std::size_t(i)].glyph = quint16(glyphIds.at(i));
-        if (i + 1 < glyphIds.size()) {
-            const double advance = (positions.at(i + 1).x() - positions.at(i).x()) * 1000.0 / size;
-            glyphs[std::size_t(i)].adjustment = width - advance;
+    // The glyphs the font maps the characters to, kerned as Qt kerns them: the run TextRuns
+    // gives Qt's device, without building one.
+    m_glyphs.clear();
+    m_kerning.clear();
+    double width = 0; // thousandths of the size
+    char16_t previous = 0;
+    for (const QChar c : text.text) {
+        if (TextRuns::needsShaping(c))
+            return false;
+        const pdf::EmbeddedFont::CharacterGlyph& glyph = face.embedded->glyphOf(c.unicode());
+        if (glyph.glyph == 0)
+            return false;
+        if (!m_glyphs.empty()) {
+            const float kerning = face.embedded->kerning(previous, c.unicode());
+            m_kerning.push_back(kerning);
+            width += kerning;
         }
+        m_glyphs.push_back(glyph.glyph);
+        width += glyph.width;
+        previous = c.unicode();
     }
-    addOnce(resources.fonts, embedded->objectNumber());
-    content.showGlyphs(embedded->objectNumber(), size, placement.origin, glyphs,
-        text.font().color);
-    if (placement.glyphs->underline()) {
-        QPen pen(text.font().color, std::max(raw.lineThickness(), 1.0));
+    m_kerning.push_back(0);
+    const double size = face.face.raw.pixelSize();
+    const double dots = dotsPerMillimetre;
+    const QPointF origin
+        = TextRuns::origin(QRectF(box.x() * dots, box.y() * dots, box.width() * dots, box.height() * dots),
+            text.alignment(), width * size / 1000, face.face);
+    addOnce(resources.fonts, face.embedded->objectNumber());
+    content.showGlyphs(face.embedded->objectNumber(), size, origin, m_glyphs, m_kerning, text.font().color);
+    if (text.font().underline) {
+        QPen pen(text.font().color, std::max(face.face.raw.lineThickness(), 1.0));
         pen.setCapStyle(Qt::FlatCap);
-        const double y = placement.origin.y() + raw.underlinePosition();
-        const double end = positions.last().x()
-            + raw.advancesForGlyphIndexes(QList<quint32> { glyphIds.last() }, QRawFont::UseDesignMetrics).first().x();
-        content.line(QPointF(placement.origin.x(), y), QPointF(placement.origin.x() + end, y), pen);
+        const double y = origin.y() + face.face.raw.underlinePosition();
+        content.line(QPointF(origin.x(), y), QPointF(origin.x() + width * size / 1000, y), pen);
     }
     return true;
 }
@@ -158,7 +172,8 @@ int PdfWriter::image(const QImage& image)
     QByteArray entries = " /Type /XObject /Subtype /Image" + size + " /ColorSpace /DeviceRGB";
     if (translucent) {
         const int mask = m_file.reserve();
-        m_file.writeStream(mask, " /Type /XObject /Subtype /Image" + size + " /ColorSpace /DeviceGray", opacity);
+        m_file.writeStream(
+            mask, " /Type /XObject /Subtype /Image" + size + " /ColorSpace /DeviceGray", opacity);
         entries += " /SMask " + reference(mask);
     }
     m_file.writeStream(object, entries, colour);
@@ -199,7 +214,8 @@ PdfWriter::Result PdfWriter::addPage(const Page& page)
         } else if (const ShapeItem* shape = item.asShape()) {
             if (!opaqueOrClear(shape->penColor) || !opaqueOrClear(shape->brushColor))
                 return Result::Refused;
-            const QRectF r(item.box.x() * dots, item.box.y() * dots, item.box.width() * dots, item.box.height() * dots);
+            const QRectF r(
+                item.box.x() * dots, item.box.y() * dots, item.box.width() * dots, item.box.height() * dots);
             const QPen pen = shapePen(*shape, dots);
             switch (shape->kind) {
             case ShapeItem::Kind::Line:
@@ -223,7 +239,8 @@ PdfWriter::Result PdfWriter::addPage(const Page& page)
             const ImagePlacement placement = placeImage(*picture, item.box, dots);
             const int object = image(picture->image);
             addOnce(resources.images, object);
-            content.image("Im" + QByteArray::number(object), placement.target, placement.clip, placement.clipped);
+            content.image(
+                "Im" + QByteArray::number(object), placement.target, placement.clip, placement.clipped);
         }
     }
     writePending();
@@ -233,7 +250,8 @@ PdfWriter::Result PdfWriter::addPage(const Page& page)
     pdf::appendNumber(dictionary, paper.width());
     dictionary += ' ';
     pdf::appendNumber(dictionary, paper.height());
-    dictionary += "] /Resources " + resourceDictionary(resources) + " /Contents " + reference(contentObject) + " >>";
+    dictionary
+        += "] /Resources " + resourceDictionary(resources) + " /Contents " + reference(contentObject) + " >>";
     m_pending = PendingPage { contentObject, pageObject, dictionary,
         std::async(std::launch::async, [data = content.data()] { return pdf::deflate(data); }) };
     m_pages.push_back(pageObject);

@@ -71,12 +71,19 @@ private:
         std::vector<int> images;
     };
 
+    // The font text is drawn with, and its embedded face (null when it cannot be embedded).
+    struct TextFace {
+        FontSpec design;
+        TextRuns::Face face;
+        pdf::EmbeddedFont* embedded = nullptr;
+    };
+    const TextFace& textFace(const SharedTextFormat& format);
     // The embedded font of the face of RAW; null when it cannot be embedded.
-    pdf::EmbeddedFont* font(const QRawFont& raw);
     pdf::EmbeddedFont* fontOfFace(const QRawFont& raw);
     int image(const QImage& image);
     // False when the text needs what this writer lacks.
-    bool addText(const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources);
+    bool addText(
+        const TextItem& text, const QRectF& box, pdf::PageContent& content, PageResources& resources);
     QByteArray resourceDictionary(const PageResources& resources) const;
 
     pdf::ObjectFile m_file;
@@ -87,8 +94,14 @@ private:
     std::optional<PendingPage> m_pending;
     std::vector<std::unique_ptr<pdf::EmbeddedFont>> m_fonts;
     QHash<QString, int> m_fontByFace; // face -> index in m_fonts, or -1 when it cannot be embedded
-    // The fonts met, by the raw fonts the text runs hold: runs of one size share one raw font.
-    std::vector<std::pair<QRawFont, pdf::EmbeddedFont*>> m_fontByRaw;
+    std::vector<TextFace> m_textFaces;
+    // The format met last and its face: consecutive items mostly share their format. Held, so
+    // that its address is never reused by another format while it is remembered.
+    SharedTextFormat m_lastFormat;
+    std::size_t m_lastTextFace = 0;
+    // The glyphs of the text being written and their kerning, kept to spare allocations.
+    std::vector<quint16> m_glyphs;
+    std::vector<float> m_kerning;
     QHash<qint64, int> m_imageObjects; // cacheKey of an image -> its object
     QString m_error;
 };

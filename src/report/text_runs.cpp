@@ -103,9 +103,9 @@ const TextRuns::Run& TextRuns::run(const QString& text, int font)
         bool complete = glyphs.size() == text.size();
         for (qsizetype i = 0; complete && i < text.size(); ++i) {
             const QChar c = text.at(i);
-            // Characters that need shaping (combining marks, scripts other than Latin) and glyphs
-            // the font lacks go through the full text layout instead.
-            if (glyphs.at(i) == 0 || c.unicode() >= 0x0300 || c.isSurrogate())
+            // Characters that need shaping and glyphs the font lacks go through the full text
+            // layout instead.
+            if (glyphs.at(i) == 0 || needsShaping(c))
                 complete = false;
         }
         if (complete) {
@@ -220,37 +220,66 @@ double TextRuns::lineHeightMillimetres(const FontSpec& font)
     return metrics.height() / m_dotsPerMillimetre;
 }
 
-TextRuns::Placement TextRuns::place(const TextItem& item, const QRectF& boxMillimetres)
+bool TextRuns::needsShaping(QChar c)
 {
-    const int font = fontIndex(item.format);
-    const Run& textRun = run(item.text, font);
-    const FontEntry& entry = m_fonts[std::size_t(font)];
-    const QRectF box(boxMillimetres.x() * m_dotsPerMillimetre, boxMillimetres.y() * m_dotsPerMillimetre,
-        boxMillimetres.width() * m_dotsPerMillimetre, boxMillimetres.height() * m_dotsPerMillimetre);
-    const Qt::Alignment alignment = item.alignment();
-
-    double ascent = 0;
-    double descent = 0;
-    if (entry.usable) {
-        ascent = entry.raw.ascent();
-        descent = entry.raw.descent();
-    } else {
-        const QFontMetricsF metrics(deviceFont(entry.design));
-        ascent = metrics.ascent();
-        descent = metrics.descent();
+    if (c.unicode() < 0x0300)
+        return false;
+    if (c.isSurrogate())
+        return true;
+    // Marks combine with the letter before them, format characters steer the layout, and the
+    // scripts other than these join or reorder their letters. Dashes, quotes, currency signs and
+    // the like (the common script) are drawn as they come.
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        break;
     }
+    switch (c.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+        return false;
+    default:
+        return true;
+    }
+}
 
+TextRuns::Face TextRuns::face(const SharedTextFormat& format)
+{
+    const FontEntry& entry = m_fonts[std::size_t(fontIndex(format))];
+    if (entry.usable)
+        return Face { entry.raw, entry.raw.ascent(), entry.raw.descent() };
+    const QFontMetricsF metrics(deviceFont(entry.design));
+    return Face { QRawFont(), metrics.ascent(), metrics.descent() };
+}
+
+QPointF TextRuns::origin(const QRectF& box, Qt::Alignment alignment, double width, const Face& face)
+{
     double x = box.left();
     if (alignment & Qt::AlignRight)
-        x = box.right() - textRun.width;
+        x = box.right() - width;
     else if (alignment & Qt::AlignHCenter)
-        x = box.left() + (box.width() - textRun.width) / 2;
-    double baseline = box.top() + ascent;
+        x = box.left() + (box.width() - width) / 2;
+    double baseline = box.top() + face.ascent;
     if (alignment & Qt::AlignBottom)
-        baseline = box.bottom() - descent;
+        baseline = box.bottom() - face.descent;
     else if (alignment & Qt::AlignVCenter)
-        baseline = box.top() + (box.height() - ascent - descent) / 2 + ascent;
-    return Placement { QPointF(x, baseline), textRun.shaped ? &textRun.glyphs : nullptr };
+        baseline = box.top() + (box.height() - face.ascent - face.descent) / 2 + face.ascent;
+    return QPointF(x, baseline);
+}
+
+TextRuns::Placement TextRuns::place(const TextItem& item, const QRectF& boxMillimetres)
+{
+    const Run& textRun = run(item.text, fontIndex(item.format));
+    const QRectF box(boxMillimetres.x() * m_dotsPerMillimetre, boxMillimetres.y() * m_dotsPerMillimetre,
+        boxMillimetres.width() * m_dotsPerMillimetre, boxMillimetres.height() * m_dotsPerMillimetre);
+    return Placement { origin(box, item.alignment(), textRun.width, face(item.format)),
+        textRun.shaped ? &textRun.glyphs : nullptr };
 }
 
 void TextRuns::drawText(QPainter& painter, const TextItem& item, const QRectF& boxMillimetres)

@@ -45,6 +45,19 @@ public:
     };
     Placement place(const TextItem& item, const QRectF& box);
 
+    // The font text of FORMAT is drawn with at this resolution, and its ascent and descent in
+    // device dots. RAW is invalid when Qt's text layout draws that text.
+    struct Face {
+        QRawFont raw;
+        double ascent = 0;
+        double descent = 0;
+    };
+    Face face(const SharedTextFormat& format);
+    // The start of the baseline of a text WIDTH dots wide aligned inside BOX (device dots).
+    static QPointF origin(const QRectF& box, Qt::Alignment alignment, double width, const Face& face);
+    // Whether C needs the full text layout (shaping) rather than the font's own glyph for it.
+    static bool needsShaping(QChar c);
+
     // Draws a text item aligned inside BOX (millimetres).
     void drawText(QPainter& painter, const TextItem& item, const QRectF& box);
 

@@ -1,8 +1,11 @@
 #include "pdf_text.h"
 
+#include "report/data_pipeline.h"
+#include "report/generator.h"
 #include "report/page.h"
 #include "report/pdf_output.h"
 #include "report/pdf_writer.h"
+#include "report/report_design.h"
 #include "report/text_runs.h"
 
 #include <QFile>
@@ -82,6 +85,15 @@ Pages accentedText()
     });
 }
 
+// Characters beyond Latin that need no shaping: general punctuation, currency, Greek, Cyrillic.
+Pages punctuationAndOtherAlphabets()
+{
+    return onePage({
+        text(QStringLiteral("Preço — R$ 10,00 • 5 € “à vista” … ‰"), QRectF(20, 20, 150, 6)),
+        text(QStringLiteral("Ωμέγα – Москва"), QRectF(20, 30, 150, 6), Qt::AlignRight | Qt::AlignTop),
+    });
+}
+
 Pages everyAlignment()
 {
     std::vector<PageItem> items;
@@ -128,7 +140,8 @@ Pages rulesAtEdges()
             shape(ShapeItem::Kind::Line, QRectF(297, 0, 0, 210), Qt::transparent, Qt::DotLine, 0.5),
             shape(ShapeItem::Kind::Rectangle, QRectF(10, 10, 60, 20), QColor(200, 220, 255)),
             shape(ShapeItem::Kind::Ellipse, QRectF(80, 10, 40, 20), QColor(255, 230, 200)),
-            shape(ShapeItem::Kind::RoundedRectangle, QRectF(130, 10, 40, 20), Qt::transparent, Qt::DashDotLine),
+            shape(
+                ShapeItem::Kind::RoundedRectangle, QRectF(130, 10, 40, 20), Qt::transparent, Qt::DashDotLine),
             text(QStringLiteral("Canto"), QRectF(0, 0, 30, 5)),
             text(QStringLiteral("Rodapé"), QRectF(267, 205, 30, 5), Qt::AlignRight | Qt::AlignBottom),
         },
@@ -212,8 +225,8 @@ QImage render(const QString& pdf, int page, const QString& prefix)
 {
     run(QStringLiteral("pdftoppm"),
         { QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-f"), QString::number(page + 1),
-            QStringLiteral("-l"), QString::number(page + 1), QStringLiteral("-singlefile"), QStringLiteral("-png"),
-            pdf, prefix });
+            QStringLiteral("-l"), QString::number(page + 1), QStringLiteral("-singlefile"),
+            QStringLiteral("-png"), pdf, prefix });
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -248,6 +261,7 @@ private slots:
     void shouldWriteWhatQtsDeviceWrites();
     void shouldExtractGlyphsThatNeedEscaping();
     void shouldFallBackToQtForTextThatNeedsShaping();
+    void shouldLayAReportOutAgainForQtWhenAPageNeedsShaping();
 };
 
 void tst_pdf_writer::shouldWriteWhatQtsDeviceWrites_data()
@@ -255,6 +269,7 @@ void tst_pdf_writer::shouldWriteWhatQtsDeviceWrites_data()
     QTest::addColumn<Pages>("pages");
     QTest::addColumn<QList<int>>("renderedPages");
     QTest::newRow("accented text") << accentedText() << QList<int> { 0 };
+    QTest::newRow("punctuation and other alphabets") << punctuationAndOtherAlphabets() << QList<int> { 0 };
     QTest::newRow("every alignment") << everyAlignment() << QList<int> { 0 };
     QTest::newRow("clipped text") << clippedText() << QList<int> { 0 };
     QTest::newRow("rules at page edges") << rulesAtEdges() << QList<int> { 0 };
@@ -275,7 +290,8 @@ void tst_pdf_writer::shouldWriteWhatQtsDeviceWrites()
 
     int exitCode = -1;
     const QString check = run(QStringLiteral("qpdf"), { QStringLiteral("--check"), own }, &exitCode);
-    QVERIFY2(exitCode == 0 && check.contains(QStringLiteral("No syntax or stream encoding errors")), qPrintable(check));
+    QVERIFY2(exitCode == 0 && check.contains(QStringLiteral("No syntax or stream encoding errors")),
+        qPrintable(check));
 
     const QStringList fonts = testsupport::pdfFonts(own).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     for (const QString& line : fonts) {
@@ -323,7 +339,8 @@ void tst_pdf_writer::shouldWriteWhatQtsDeviceWrites()
         QVERIFY(!mine.isNull());
         QCOMPARE(mine.size(), theirs.size());
         const double share = differingPixels(mine, theirs);
-        QVERIFY2(share < 0.005, qPrintable(QStringLiteral("page %1: %2% of the pixels differ").arg(page).arg(share * 100)));
+        QVERIFY2(share < 0.005,
+            qPrintable(QStringLiteral("page %1: %2% of the pixels differ").arg(page).arg(share * 100)));
     }
 }
 
@@ -340,19 +357,51 @@ void tst_pdf_writer::shouldExtractGlyphsThatNeedEscaping()
 
 void tst_pdf_writer::shouldFallBackToQtForTextThatNeedsShaping()
 {
-    // Combining marks need shaping: the whole document goes through Qt's device, from its first page.
+    // Combining marks need shaping: the whole document goes through Qt's device, from its first
+    // page, which the caller gives again.
     const QString file = path(QStringLiteral("shaped.pdf"));
-    PdfOutput output(file, QStringLiteral("Shaped"));
-    QVERIFY(output.addPage(accentedText().at(0)));
+    const std::vector<Page> pages { accentedText().at(0),
+        Page { QSizeF(210, 297), { text(QStringLiteral("Sa\u0303o"), QRectF(20, 20, 60, 6)) } } };
+    PdfOutput output(file, QStringLiteral("Shaped"), PdfOutput::Device::Own,
+        [&](int index) -> const Page& { return pages.at(std::size_t(index)); });
+    QVERIFY(output.addPage(pages.at(0)));
     QVERIFY(!output.usesQtWriter());
-    QVERIFY(output.addPage(Page { QSizeF(210, 297), { text(QStringLiteral("Sa\u0303o"), QRectF(20, 20, 60, 6)) } }));
+    QVERIFY(output.addPage(pages.at(1)));
     QVERIFY(output.usesQtWriter());
+    QVERIFY(!output.refused());
     QVERIFY(output.finish());
     const PdfText read = readPdfText(file);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(read.pageCount(), 2);
     QVERIFY(!read.find(QStringLiteral("Matéria-Prima"), 0).isEmpty());
     QVERIFY(read.pageText(1).startsWith(QStringLiteral("Sa")));
+}
+
+void tst_pdf_writer::shouldLayAReportOutAgainForQtWhenAPageNeedsShaping()
+{
+    // The exported pages are not kept: the report is laid out again for Qt's device.
+    MemoryPipeline data({ QStringLiteral("NAME") });
+    for (int row = 1; row <= 150; ++row)
+        data.appendRow(
+            { row == 120 ? QStringLiteral("Sa\u0303o Jose\u0301") : QStringLiteral("Linha %1").arg(row) });
+    Report report(&data);
+    report.setPageSetup(PageSetup::a4Portrait());
+    report.detail().setHeight(5);
+    report.detail().add<DataField>(QRectF(10, 0, 80, 5), QStringLiteral("NAME"), textStyle(10));
+
+    const QString file = path(QStringLiteral("laid_out_again.pdf"));
+    std::vector<int> heard;
+    QString error;
+    QVERIFY2(exportPdf(report, file, &error, [&](int pages) { heard.push_back(pages); }), qPrintable(error));
+    QVERIFY(heard.size() > 2);
+    const auto restart = std::find(heard.begin() + 1, heard.end(), 1);
+    QVERIFY2(restart != heard.end(), "the pages were not written a second time");
+
+    const PdfText read = readPdfText(file);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.pageCount(), heard.back());
+    QVERIFY(!read.find(QStringLiteral("Linha"), 0).isEmpty());
+    QVERIFY(read.pageText(read.pageCount() - 1).contains(QStringLiteral("Linha 150")));
 }
 
 QTEST_MAIN(tst_pdf_writer)
