@@ -2,9 +2,9 @@
 
 #include "erpdb/date_time.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace report {
 
@@ -163,35 +163,33 @@ DisplayFormat::Section DisplayFormat::parseSection(const QString& text)
 
 QString DisplayFormat::formatSection(const Section& section, double magnitude, const NumberSymbols& symbols)
 {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", section.maximumDecimals, magnitude);
-    const char* digits = buffer;
-    // The C library's decimal point follows LC_NUMERIC; %f prints no other non-digit.
-    const char* point = std::strpbrk(digits, ".,");
-    const qsizetype integerLength = point ? point - digits : qsizetype(std::strlen(digits));
+    // Digits with a '.' whatever the C locale, correctly rounded (ties to even, as printf).
+    char digits[400];
+    const auto printed = std::to_chars(
+        digits, digits + sizeof digits, magnitude, std::chars_format::fixed, section.maximumDecimals);
+    if (printed.ec != std::errc())
+        return QString::number(magnitude, 'f', section.maximumDecimals);
+    const char* end = printed.ptr;
+    const char* point = std::find(static_cast<const char*>(digits), end, '.');
+
+    // Integer part: the zero of "0.5" vanishes unless the pattern asks for integer digits.
+    qsizetype integerDigits = point - digits;
+    if (integerDigits == 1 && digits[0] == '0' && section.minimumIntegerDigits == 0)
+        integerDigits = 0;
+    const qsizetype padded = std::max<qsizetype>(integerDigits, section.minimumIntegerDigits);
 
     QString result;
     result.reserve(
-        section.prefix.size() + integerLength * 4 / 3 + section.maximumDecimals + 2 + section.suffix.size());
+        section.prefix.size() + padded * 4 / 3 + section.maximumDecimals + 2 + section.suffix.size());
     result += section.prefix;
-
-    // Integer part: leading zeros of "0.5" vanish unless the pattern asks for integer digits.
-    qsizetype start = 0;
-    while (start < integerLength - 1 && digits[start] == '0')
-        ++start;
-    QString integerDigits = QString::fromLatin1(digits + start, integerLength - start);
-    if (integerDigits == QLatin1String("0") && section.minimumIntegerDigits == 0)
-        integerDigits.clear();
-    while (integerDigits.size() < section.minimumIntegerDigits)
-        integerDigits.prepend(QLatin1Char('0'));
-    if (section.grouping) {
-        for (qsizetype i = integerDigits.size() - 3; i > 0; i -= 3)
-            integerDigits.insert(i, symbols.groupSeparator);
+    for (qsizetype i = 0; i < padded; ++i) {
+        if (section.grouping && i > 0 && (padded - i) % 3 == 0)
+            result += symbols.groupSeparator;
+        const qsizetype digit = i - (padded - integerDigits);
+        result += QLatin1Char(digit < 0 ? '0' : digits[digit]);
     }
-    result += integerDigits;
-
-    if (point) {
-        qsizetype decimals = qsizetype(std::strlen(point + 1));
+    if (point != end) {
+        qsizetype decimals = end - point - 1;
         while (decimals > section.minimumDecimals && point[decimals] == '0')
             --decimals;
         if (decimals > 0) {

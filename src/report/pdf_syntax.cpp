@@ -3,36 +3,19 @@
 #include <QDateTime>
 #include <QTimeZone>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 
 namespace report::pdf {
 
-void appendNumber(QByteArray& out, double value, int decimals)
-{
-    char buffer[64];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        out.append('0');
-        return;
-    }
-    char* end = result.ptr;
-    if (decimals > 0) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
-    }
-    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-        out.append('0');
-    else
-        out.append(buffer, end - buffer);
-}
-
 namespace {
+
+// libdeflate's level 6 compresses page content about as tightly as zlib's and in a third of the
+// time.
+constexpr int compressionLevel = 6;
 
 void appendEscaped(QByteArray& out, char byte)
 {
@@ -55,6 +38,28 @@ void appendEscaped(QByteArray& out, char byte)
 }
 
 } // namespace
+
+void appendNumber(QByteArray& out, double value, int decimals)
+{
+    char buffer[64];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec != std::errc()) {
+        out.append('0');
+        return;
+    }
+    char* end = result.ptr;
+    if (decimals > 0) {
+        while (end[-1] == '0')
+            --end;
+        if (end[-1] == '.')
+            --end;
+    }
+    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
+        out.append('0');
+    else
+        out.append(buffer, end - buffer);
+}
 
 void appendLiteralString(QByteArray& out, QByteArrayView bytes)
 {
@@ -116,11 +121,19 @@ QByteArray dateString(const QDateTime& when)
 
 QByteArray deflate(QByteArrayView data)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            uLong(data.size()), 6)
-        != Z_OK)
+    struct Free {
+        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+    };
+    // One compressor a thread, made once: it holds a few hundred kilobytes of tables.
+    thread_local const std::unique_ptr<libdeflate_compressor, Free> compressor(
+        libdeflate_alloc_compressor(compressionLevel));
+    if (!compressor)
+        return {};
+    QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), std::size_t(data.size()))),
+        Qt::Uninitialized);
+    const std::size_t size = libdeflate_zlib_compress(
+        compressor.get(), data.data(), std::size_t(data.size()), out.data(), std::size_t(out.size()));
+    if (size == 0)
         return {};
     out.truncate(qsizetype(size));
     return out;

@@ -99,6 +99,14 @@ void tst_report_engine::shouldFormatNumbersWithTheLocaleSeparators_data()
     QTest::newRow("negative that rounds to zero") << money << QVariant(-0.001) << QStringLiteral("0,00");
     QTest::newRow("integer rounds") << integer << QVariant(2499.5) << QStringLiteral("2.500");
     QTest::newRow("integer zero") << integer << QVariant(0.0) << QStringLiteral("0");
+    QTest::newRow("thirteen integer digits")
+        << money << QVariant(1234567890123.456) << QStringLiteral("1.234.567.890.123,46");
+    QTest::newRow("no integer digit asked")
+        << QStringLiteral("#.00") << QVariant(0.5) << QStringLiteral(",50");
+    QTest::newRow("integer digits padded")
+        << QStringLiteral("0000") << QVariant(42) << QStringLiteral("0042");
+    QTest::newRow("padded and grouped")
+        << QStringLiteral("#,0000") << QVariant(42) << QStringLiteral("0.042");
     QTest::newRow("small weight") << weight << QVariant(0.5) << QStringLiteral("0,500");
     QTest::newRow("weight from an integer") << weight << QVariant(12) << QStringLiteral("12,000");
     QTest::newRow("text through a number format")
