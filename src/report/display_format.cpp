@@ -178,26 +178,29 @@ QString DisplayFormat::formatSection(const Section& section, double magnitude, c
         integerDigits = 0;
     const qsizetype padded = std::max<qsizetype>(integerDigits, section.minimumIntegerDigits);
 
-    QString result;
-    result.reserve(
-        section.prefix.size() + padded * 4 / 3 + section.maximumDecimals + 2 + section.suffix.size());
-    result += section.prefix;
+    // Built in one buffer: a report formats a number for every cell.
+    QString result(
+        section.prefix.size() + padded * 2 + 1 + (end - point) + section.suffix.size(), Qt::Uninitialized);
+    QChar* out = result.data();
+    out = std::copy(section.prefix.cbegin(), section.prefix.cend(), out);
     for (qsizetype i = 0; i < padded; ++i) {
         if (section.grouping && i > 0 && (padded - i) % 3 == 0)
-            result += symbols.groupSeparator;
+            *out++ = symbols.groupSeparator;
         const qsizetype digit = i - (padded - integerDigits);
-        result += QLatin1Char(digit < 0 ? '0' : digits[digit]);
+        *out++ = QLatin1Char(digit < 0 ? '0' : digits[digit]);
     }
     if (point != end) {
         qsizetype decimals = end - point - 1;
         while (decimals > section.minimumDecimals && point[decimals] == '0')
             --decimals;
         if (decimals > 0) {
-            result += symbols.decimalPoint;
-            result += QLatin1String(point + 1, decimals);
+            *out++ = symbols.decimalPoint;
+            for (qsizetype i = 1; i <= decimals; ++i)
+                *out++ = QLatin1Char(point[i]);
         }
     }
-    result += section.suffix;
+    out = std::copy(section.suffix.cbegin(), section.suffix.cend(), out);
+    result.truncate(out - result.constData());
     return result;
 }
 

@@ -111,9 +111,12 @@ QByteArray subsetTrueType(const QRawFont& raw, const std::vector<quint32>& glyph
 EmbeddedFont::EmbeddedFont(const QRawFont& raw, int objectNumber)
     : m_raw(raw)
     , m_objectNumber(objectNumber)
-    , m_latinKerning(latinKerningSide * latinKerningSide, unknownKerning)
+    , m_metrics([&] {
+        QRawFont design = raw;
+        design.setPixelSize(std::max(1.0, raw.unitsPerEm()));
+        return design;
+    }())
 {
-    m_raw.setPixelSize(std::max(1.0, raw.unitsPerEm()));
 }
 
 bool EmbeddedFont::isEmbeddable(const QRawFont& raw)
@@ -121,65 +124,12 @@ bool EmbeddedFont::isEmbeddable(const QRawFont& raw)
     return raw.isValid() && !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty();
 }
 
-std::unique_ptr<EmbeddedFont::CharacterBlock> EmbeddedFont::characterBlock(int high) const
+void EmbeddedFont::use(const GlyphMetrics::Glyph& glyph, char16_t character)
 {
-    auto block = std::make_unique<CharacterBlock>();
-    QString characters;
-    for (int low = 0; low < 256; ++low)
-        characters.append(QChar(char16_t(high << 8 | low)));
-    // Surrogates map to no glyph one by one; their pairs are never shown this way.
-    if (QChar::isSurrogate(char16_t(high << 8)))
-        return block;
-    const QList<quint32> glyphs = m_raw.glyphIndexesForString(characters);
-    if (glyphs.size() != characters.size())
-        return block;
-    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-    const double scale = 1000.0 / m_raw.pixelSize();
-    for (int low = 0; low < 256; ++low) {
-        const quint32 glyph = glyphs.at(low);
-        if (glyph == 0 || glyph > 0xffff)
-            continue;
-        (*block)[std::size_t(low)].glyph = quint16(glyph);
-        (*block)[std::size_t(low)].width = float(advances.at(low).x() * scale);
-    }
-    return block;
-}
-
-void EmbeddedFont::use(CharacterGlyph& glyph, char16_t character)
-{
-    glyph.used = true;
-    if (glyph.glyph >= m_glyphs.size())
-        m_glyphs.resize(std::size_t(glyph.glyph) + 1);
-    Glyph& used = m_glyphs[glyph.glyph];
+    if (glyph.id >= m_glyphs.size())
+        m_glyphs.resize(std::size_t(glyph.id) + 1);
     // Two characters of one glyph (a space and a no-break space): the first one is kept.
-    if (used.width < 0) {
-        used.width = glyph.width;
-        used.character = character;
-    }
-}
-
-float EmbeddedFont::measureKerning(char16_t left, char16_t right)
-{
-    const quint32 leftGlyph = characterGlyph(left).glyph;
-    const quint32 rightGlyph = characterGlyph(right).glyph;
-    if (leftGlyph == 0 || rightGlyph == 0)
-        return 0;
-    const QList<quint32> pair { leftGlyph, rightGlyph };
-    const QList<QPointF> plain = m_raw.advancesForGlyphIndexes(pair, QRawFont::UseDesignMetrics);
-    const QList<QPointF> kerned
-        = m_raw.advancesForGlyphIndexes(pair, QRawFont::UseDesignMetrics | QRawFont::KernedAdvances);
-    if (plain.size() != 2 || kerned.size() != 2)
-        return 0;
-    return float((kerned.first().x() - plain.first().x()) * 1000.0 / m_raw.pixelSize());
-}
-
-float EmbeddedFont::otherKerning(char16_t left, char16_t right)
-{
-    const quint32 key = quint32(left) << 16 | right;
-    auto found = m_otherKerning.constFind(key);
-    if (found == m_otherKerning.constEnd())
-        found = m_otherKerning.insert(key, measureKerning(left, right));
-    return *found;
+    m_glyphs[glyph.id] = Glyph { glyph.advance * 1000.0 / unitsPerEm(), character };
 }
 
 std::vector<quint32> EmbeddedFont::usedGlyphs() const

@@ -13,7 +13,7 @@ namespace report::pdf {
 
 namespace {
 
-// libdeflate's level 6 compresses page content about as tightly as zlib's and in a third of the
+// libdeflate's level 6 compresses page content about as tightly as zlib's, in half the
 // time.
 constexpr int compressionLevel = 6;
 
@@ -41,24 +41,39 @@ void appendEscaped(QByteArray& out, char byte)
 
 void appendNumber(QByteArray& out, double value, int decimals)
 {
-    char buffer[64];
-    const auto result
-        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec != std::errc()) {
-        out.append('0');
+    // Page content is mostly numbers: they are printed here digit by digit from the value scaled
+    // to an integer, which costs a fraction of the general conversion.
+    static constexpr double scales[] = { 1, 10, 100, 1000, 10000 };
+    const double scaled = decimals >= 0 && decimals <= 4 ? std::round(std::fabs(value) * scales[decimals]) : -1;
+    if (!(scaled >= 0 && scaled < 1e15)) {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        out.append(buffer, result.ec == std::errc() ? result.ptr - buffer : 0);
         return;
     }
-    char* end = result.ptr;
-    if (decimals > 0) {
-        while (end[-1] == '0')
-            --end;
-        if (end[-1] == '.')
-            --end;
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* first = end;
+    auto number = quint64(scaled);
+    int fraction = decimals;
+    // The fraction's trailing zeros are never written.
+    while (fraction > 0 && number % 10 == 0) {
+        number /= 10;
+        --fraction;
     }
-    if (end - buffer == 2 && buffer[0] == '-' && buffer[1] == '0')
-        out.append('0');
-    else
-        out.append(buffer, end - buffer);
+    for (; fraction > 0; --fraction) {
+        *--first = char('0' + number % 10);
+        number /= 10;
+    }
+    if (first != end)
+        *--first = '.';
+    do {
+        *--first = char('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    if (value < 0 && scaled != 0)
+        *--first = '-';
+    out.append(first, end - first);
 }
 
 void appendLiteralString(QByteArray& out, QByteArrayView bytes)
@@ -71,12 +86,27 @@ void appendLiteralString(QByteArray& out, QByteArrayView bytes)
 
 void appendGlyphString(QByteArray& out, std::span<const quint16> glyphs)
 {
-    out.append('(');
+    // Written in place: a run is most of a page's content, and appending byte by byte costs more
+    // than the rest of it.
+    const qsizetype start = out.size();
+    out.resize(start + 2 + qsizetype(glyphs.size()) * 4);
+    char* next = out.data() + start;
+    const auto put = [&next](char byte) {
+        if (byte == '(' || byte == ')' || byte == '\\')
+            *next++ = '\\';
+        else if (byte == '\r' || byte == '\n') {
+            *next++ = '\\';
+            byte = byte == '\r' ? 'r' : 'n';
+        }
+        *next++ = byte;
+    };
+    *next++ = '(';
     for (const quint16 glyph : glyphs) {
-        appendEscaped(out, char(glyph >> 8));
-        appendEscaped(out, char(glyph & 0xff));
+        put(char(glyph >> 8));
+        put(char(glyph & 0xff));
     }
-    out.append(')');
+    *next++ = ')';
+    out.truncate(next - out.constData());
 }
 
 void appendTextString(QByteArray& out, const QString& text)

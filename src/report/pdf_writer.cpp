@@ -66,18 +66,27 @@ void PdfWriter::writePending()
 
 const PdfWriter::TextFace& PdfWriter::textFace(const SharedTextFormat& format)
 {
-    if (format == m_lastFormat)
-        return m_textFaces[m_lastTextFace];
-    m_lastFormat = format;
-    for (m_lastTextFace = 0; m_lastTextFace < m_textFaces.size(); ++m_lastTextFace) {
-        if (m_textFaces[m_lastTextFace].design.sameFace(format->font))
-            return m_textFaces[m_lastTextFace];
+    const auto known = m_faceByFormat.constFind(format.get());
+    if (known != m_faceByFormat.constEnd())
+        return m_textFaces[*known];
+    // Pages read back from storage bring formats of their own: the addresses are not kept for
+    // ever.
+    if (m_formats.size() >= 4096) {
+        m_formats.clear();
+        m_faceByFormat.clear();
     }
-    TextFace added { format->font, m_runs.face(format) };
-    if (added.face.raw.isValid())
-        added.embedded = fontOfFace(added.face.raw);
-    m_textFaces.push_back(std::move(added));
-    return m_textFaces.back();
+    std::size_t face = 0;
+    while (face < m_textFaces.size() && !m_textFaces[face].design.sameFace(format->font))
+        ++face;
+    if (face == m_textFaces.size()) {
+        TextFace added { format->font, m_runs.face(format) };
+        if (added.face.raw.isValid())
+            added.embedded = fontOfFace(added.face.raw);
+        m_textFaces.push_back(std::move(added));
+    }
+    m_formats.push_back(format);
+    m_faceByFormat.insert(format.get(), face);
+    return m_textFaces[face];
 }
 
 pdf::EmbeddedFont* PdfWriter::fontOfFace(const QRawFont& raw)
@@ -104,39 +113,42 @@ bool PdfWriter::addText(
     if (!face.embedded)
         return false;
     // The glyphs the font maps the characters to, kerned as Qt kerns them: the run TextRuns
-    // gives Qt's device, without building one.
+    // gives Qt's device, without building one. Advances in design units.
+    pdf::EmbeddedFont& font = *face.embedded;
+    const double thousandths = 1000.0 / font.unitsPerEm();
     m_glyphs.clear();
     m_kerning.clear();
-    double width = 0; // thousandths of the size
+    double width = 0;
     char16_t previous = 0;
     for (const QChar c : text.text) {
         if (TextRuns::needsShaping(c))
             return false;
-        const pdf::EmbeddedFont::CharacterGlyph& glyph = face.embedded->glyphOf(c.unicode());
-        if (glyph.glyph == 0)
+        const GlyphMetrics::Glyph& glyph = font.glyphOf(c.unicode());
+        if (glyph.id == 0)
             return false;
         if (!m_glyphs.empty()) {
-            const float kerning = face.embedded->kerning(previous, c.unicode());
-            m_kerning.push_back(kerning);
+            const float kerning = font.metrics().kerning(previous, c.unicode());
+            m_kerning.push_back(float(kerning * thousandths));
             width += kerning;
         }
-        m_glyphs.push_back(glyph.glyph);
-        width += glyph.width;
+        m_glyphs.push_back(glyph.id);
+        width += glyph.advance;
         previous = c.unicode();
     }
     m_kerning.push_back(0);
     const double size = face.face.raw.pixelSize();
+    width *= size / font.unitsPerEm();
     const double dots = dotsPerMillimetre;
     const QPointF origin
         = TextRuns::origin(QRectF(box.x() * dots, box.y() * dots, box.width() * dots, box.height() * dots),
-            text.alignment(), width * size / 1000, face.face);
-    addOnce(resources.fonts, face.embedded->objectNumber());
-    content.showGlyphs(face.embedded->objectNumber(), size, origin, m_glyphs, m_kerning, text.font().color);
+            text.alignment(), width, face.face);
+    addOnce(resources.fonts, font.objectNumber());
+    content.showGlyphs(font.objectNumber(), size, origin, m_glyphs, m_kerning, text.font().color);
     if (text.font().underline) {
         QPen pen(text.font().color, std::max(face.face.raw.lineThickness(), 1.0));
         pen.setCapStyle(Qt::FlatCap);
         const double y = origin.y() + face.face.raw.underlinePosition();
-        content.line(QPointF(origin.x(), y), QPointF(origin.x() + width * size / 1000, y), pen);
+        content.line(QPointF(origin.x(), y), QPointF(origin.x() + width, y), pen);
     }
     return true;
 }

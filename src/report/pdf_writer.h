@@ -95,10 +95,10 @@ private:
     std::vector<std::unique_ptr<pdf::EmbeddedFont>> m_fonts;
     QHash<QString, int> m_fontByFace; // face -> index in m_fonts, or -1 when it cannot be embedded
     std::vector<TextFace> m_textFaces;
-    // The format met last and its face: consecutive items mostly share their format. Held, so
-    // that its address is never reused by another format while it is remembered.
-    SharedTextFormat m_lastFormat;
-    std::size_t m_lastTextFace = 0;
+    // The formats met and their faces, by address: the pages of a report share a few formats.
+    // Held, so that an address is never reused by another format while it is remembered.
+    std::vector<SharedTextFormat> m_formats;
+    QHash<const TextFormat*, std::size_t> m_faceByFormat;
     // The glyphs of the text being written and their kerning, kept to spare allocations.
     std::vector<quint16> m_glyphs;
     std::vector<float> m_kerning;

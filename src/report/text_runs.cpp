@@ -60,10 +60,12 @@ int TextRuns::fontIndex(const SharedTextFormat& format)
 
 int TextRuns::fontIndex(const FontSpec& design)
 {
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+    if (m_lastFont < m_fonts.size() && m_fonts[m_lastFont].design.sameFace(design))
+        return int(m_lastFont);
+    for (m_lastFont = 0; m_lastFont < m_fonts.size(); ++m_lastFont) {
         // Runs of one face serve every colour: the pen colours them when they are drawn.
-        if (m_fonts[i].design.sameFace(design))
-            return int(i);
+        if (m_fonts[m_lastFont].design.sameFace(design))
+            return int(m_lastFont);
     }
     FontEntry entry;
     entry.design = design;
@@ -71,20 +73,33 @@ int TextRuns::fontIndex(const FontSpec& design)
     if (entry.raw.isValid()) {
         entry.raw.setPixelSize(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
         entry.usable = true;
-        QString latin;
-        for (char16_t c = 0; c < 256; ++c)
-            latin.append(QChar(c));
-        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(latin);
-        if (glyphs.size() == latin.size()) {
-            const QList<QPointF> advances
-                = entry.raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
-            entry.latinAdvances.resize(256);
-            for (int c = 0; c < 256; ++c)
-                entry.latinAdvances[std::size_t(c)] = glyphs.at(c) == 0 ? -1.0 : advances.at(c).x();
-        }
+        entry.metrics = std::make_unique<GlyphMetrics>(entry.raw);
     }
     m_fonts.push_back(std::move(entry));
-    return int(m_fonts.size() - 1);
+    return int(m_lastFont);
+}
+
+double TextRuns::simpleWidth(const FontEntry& font, const QString& text, std::vector<double>* edges)
+{
+    if (!font.metrics)
+        return -1;
+    GlyphMetrics& metrics = *font.metrics;
+    double width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (needsShaping(c))
+            return -1;
+        const GlyphMetrics::Glyph& glyph = metrics.glyph(c.unicode());
+        if (glyph.id == 0)
+            return -1;
+        // Kerning moves the next glyph: Qt adds it to this glyph's advance.
+        width += glyph.advance;
+        if (i + 1 < text.size())
+            width += metrics.kerning(c.unicode(), text.at(i + 1).unicode());
+        if (edges)
+            (*edges)[std::size_t(i) + 1] = width;
+    }
+    return width;
 }
 
 const TextRuns::Run& TextRuns::run(const QString& text, int font)
@@ -137,20 +152,22 @@ double TextRuns::widthMillimetres(const QString& text, const FontSpec& font)
 {
     if (text.isEmpty())
         return 0;
-    return run(text, fontIndex(font)).width / m_dotsPerMillimetre;
+    const int index = fontIndex(font);
+    const double simple = simpleWidth(m_fonts[std::size_t(index)], text);
+    return (simple >= 0 ? simple : run(text, index).width) / m_dotsPerMillimetre;
 }
 
 bool TextRuns::surelyFits(const QString& text, const FontSpec& font, double width)
 {
     const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
-    if (!entry.usable || entry.latinAdvances.empty())
+    if (!entry.metrics)
         return false;
     double sum = 0;
     for (const QChar c : text) {
-        const double advance = c.unicode() < 256 ? entry.latinAdvances[c.unicode()] : -1.0;
-        if (advance < 0)
+        const GlyphMetrics::Glyph& glyph = entry.metrics->glyph(c.unicode());
+        if (glyph.id == 0 || needsShaping(c))
             return false;
-        sum += advance;
+        sum += glyph.advance;
     }
     // Kerning moves a glyph by a small part of its advance: a margin covers it.
     return sum * 1.03 <= width * m_dotsPerMillimetre;
@@ -161,6 +178,8 @@ std::vector<double> TextRuns::characterEdges(const QString& text, int font)
     // Measured without caching a run: values cut to their box are many and seldom drawn whole.
     const FontEntry& entry = m_fonts[std::size_t(font)];
     std::vector<double> edges(std::size_t(text.size()) + 1, 0.0);
+    if (simpleWidth(entry, text, &edges) >= 0)
+        return edges;
     if (entry.usable) {
         const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
         bool complete = glyphs.size() == text.size() && !glyphs.contains(0u);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/glyph_metrics.h"
 #include "report/page.h"
 
 #include <QGlyphRun>
@@ -68,9 +69,9 @@ private:
         FontSpec design;
         QRawFont raw;
         bool usable = false;
-        // Advances of the characters below U+0100 in device dots (negative: no glyph), so that
-        // most values are known to fit their box without shaping and caching them.
-        std::vector<double> latinAdvances;
+        // The glyphs and advances of RAW's characters, so that most values are measured
+        // without shaping them or caching a run (null unless usable).
+        std::unique_ptr<GlyphMetrics> metrics;
     };
     struct Run {
         QGlyphRun glyphs;
@@ -89,10 +90,15 @@ private:
     const Run& run(const QString& text, int font);
     // Where each character of TEXT starts in device dots, and (last) where the text ends.
     std::vector<double> characterEdges(const QString& text, int font);
+    // The width of TEXT in device dots when FONT's glyphs show it without shaping, and where
+    // each character starts into EDGES when given; negative otherwise.
+    static double simpleWidth(
+        const FontEntry& font, const QString& text, std::vector<double>* edges = nullptr);
     QFont deviceFont(const FontSpec& design) const;
 
     double m_dotsPerMillimetre;
     std::vector<FontEntry> m_fonts;
+    std::size_t m_lastFont = 0; // the font looked up last: most lookups are for it again
     QHash<RunKey, Run> m_runs;
     // The format drawn last and its font: consecutive items mostly share their format. Held, so
     // that its address is never reused by another format while it is remembered.

@@ -4,6 +4,7 @@
 #include "report/generator.h"
 #include "report/page.h"
 #include "report/pdf_output.h"
+#include "report/pdf_syntax.h"
 #include "report/pdf_writer.h"
 #include "report/report_design.h"
 #include "report/text_runs.h"
@@ -260,6 +261,8 @@ private slots:
     void shouldWriteWhatQtsDeviceWrites_data();
     void shouldWriteWhatQtsDeviceWrites();
     void shouldExtractGlyphsThatNeedEscaping();
+    void shouldWriteNumbersAsPdfReadsThem_data();
+    void shouldWriteNumbersAsPdfReadsThem();
     void shouldFallBackToQtForTextThatNeedsShaping();
     void shouldLayAReportOutAgainForQtWhenAPageNeedsShaping();
 };
@@ -353,6 +356,32 @@ void tst_pdf_writer::shouldExtractGlyphsThatNeedEscaping()
     const PdfText read = readPdfText(own);
     QVERIFY2(read.ok, qPrintable(read.error));
     QCOMPARE(read.pageText(0), value);
+}
+
+void tst_pdf_writer::shouldWriteNumbersAsPdfReadsThem_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("zero") << 0.0 << 4 << QByteArray("0");
+    QTest::newRow("negative that rounds to zero") << -0.00004 << 4 << QByteArray("0");
+    QTest::newRow("whole") << 595.0 << 4 << QByteArray("595");
+    QTest::newRow("trailing zeros dropped") << 12.5 << 4 << QByteArray("12.5");
+    QTest::newRow("leading zeros of the fraction kept") << 0.05 << 2 << QByteArray("0.05");
+    QTest::newRow("rounded") << 1552.73599 << 2 << QByteArray("1552.74");
+    QTest::newRow("negative") << -74.2188 << 2 << QByteArray("-74.22");
+    QTest::newRow("no decimals") << 133.6 << 0 << QByteArray("134");
+    QTest::newRow("beyond the fast range") << 1e17 << 2 << QByteArray("100000000000000000.00");
+}
+
+void tst_pdf_writer::shouldWriteNumbersAsPdfReadsThem()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QByteArray, expected);
+    QByteArray written = "x ";
+    pdf::appendNumber(written, value, decimals);
+    QCOMPARE(written, "x " + expected);
 }
 
 void tst_pdf_writer::shouldFallBackToQtForTextThatNeedsShaping()

@@ -126,7 +126,7 @@ void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled_data()
     QTest::addColumn<bool>("throughPrintDialog");
     // Enough pages that writing them takes longer than one slice of the progress's event loop.
     QTest::addColumn<int>("pages");
-    QTest::newRow("printed to a PDF file") << true << 300;
+    QTest::newRow("printed to a PDF file") << true << 20000;
     QTest::newRow("exported to PDF") << false << 20000;
 }
 
