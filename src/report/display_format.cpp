@@ -230,11 +230,17 @@ QString DisplayFormat::formatDateTime(const QDateTime& value) const
 {
     if (!value.isValid())
         return {};
+    if (value == m_lastDateTime && value.timeSpec() == m_lastDateTime.timeSpec()
+        && value.offsetFromUtc() == m_lastDateTime.offsetFromUtc())
+        return m_lastDateText;
     if (m_date)
-        return value.toString(m_dateTimeFormat);
-    if (value.time() == QTime(0, 0))
-        return value.date().toString(QStringLiteral("dd/MM/yyyy"));
-    return value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        m_lastDateText = value.toString(m_dateTimeFormat);
+    else if (value.time() == QTime(0, 0))
+        m_lastDateText = value.date().toString(QStringLiteral("dd/MM/yyyy"));
+    else
+        m_lastDateText = value.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    m_lastDateTime = value;
+    return m_lastDateText;
 }
 
 QString DisplayFormat::format(const QVariant& value, const NumberSymbols& symbols) const

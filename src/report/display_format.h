@@ -58,6 +58,9 @@ private:
     bool m_date = false;
     QString m_dateTimeFormat; // in QDateTime::toString's notation
     std::vector<Section> m_sections;
+    // The date formatted last: a report's rows come sorted, and many share their date.
+    mutable QDateTime m_lastDateTime;
+    mutable QString m_lastDateText;
 };
 
 } // namespace report

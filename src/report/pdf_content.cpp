@@ -24,10 +24,10 @@ PageContent::PageContent(double pageHeightPoints, double pointsPerDot)
     m_data += " cm 2 M\n";
 }
 
-const QByteArray& PageContent::data()
+std::string PageContent::take()
 {
     endText();
-    return m_data;
+    return std::move(m_data);
 }
 
 void PageContent::endText()
@@ -61,7 +61,7 @@ bool PageContent::setStroke(const QPen& pen)
         m_lineWidth = pen.widthF();
     }
     // Qt's dash patterns are in pen widths.
-    QByteArray dash = "[";
+    std::string dash = "[";
     if (pen.style() != Qt::SolidLine) {
         for (const qreal length : pen.dashPattern()) {
             appendNumber(dash, length * pen.widthF());
@@ -69,7 +69,7 @@ bool PageContent::setStroke(const QPen& pen)
         }
     }
     dash += "] 0 d\n";
-    if (dash != m_dash && !(m_dash.isEmpty() && pen.style() == Qt::SolidLine)) {
+    if (dash != m_dash && !(m_dash.empty() && pen.style() == Qt::SolidLine)) {
         m_data += dash;
         m_dash = dash;
     }
@@ -125,7 +125,9 @@ void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<co
     }
     m_lineStart = start;
     if (font != m_font || size != m_fontSize) {
-        m_data += "/F" + QByteArray::number(font) + ' ';
+        m_data += "/F";
+        appendNumber(m_data, font, 0);
+        m_data += ' ';
         appendNumber(m_data, size);
         m_data += " Tf\n";
         m_font = font;
@@ -215,7 +217,9 @@ void PageContent::image(const QByteArray& image, const QRectF& target, const QRe
     m_data += ' ';
     point(QPointF(target.left(), target.bottom()), "cm");
     // Q brings back the colours and pen of before q: nothing else changed in between.
-    m_data += '/' + image + " Do\nQ\n";
+    m_data += '/';
+    m_data.append(image.constData(), std::size_t(image.size()));
+    m_data += " Do\nQ\n";
 }
 
 } // namespace report::pdf

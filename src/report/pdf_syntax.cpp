@@ -17,39 +17,32 @@ namespace {
 // time.
 constexpr int compressionLevel = 6;
 
-void appendEscaped(QByteArray& out, char byte)
+// Writes BYTE of a string at OUT, escaped when it would end the string, escape the next byte or
+// be read as a line end; returns the end.
+char* putEscaped(char* out, char byte)
 {
-    switch (byte) {
-    case '(':
-    case ')':
-    case '\\':
-        out.append('\\');
-        out.append(byte);
-        break;
-    case '\r':
-        out.append("\\r", 2);
-        break;
-    case '\n':
-        out.append("\\n", 2);
-        break;
-    default:
-        out.append(byte);
+    if (byte == '(' || byte == ')' || byte == '\\')
+        *out++ = '\\';
+    else if (byte == '\r' || byte == '\n') {
+        *out++ = '\\';
+        byte = byte == '\r' ? 'r' : 'n';
     }
+    *out++ = byte;
+    return out;
 }
 
 } // namespace
 
-void appendNumber(QByteArray& out, double value, int decimals)
+char* formatNumber(char* out, double value, int decimals)
 {
     // Page content is mostly numbers: they are printed here digit by digit from the value scaled
     // to an integer, which costs a fraction of the general conversion.
     static constexpr double scales[] = { 1, 10, 100, 1000, 10000 };
-    const double scaled = decimals >= 0 && decimals <= 4 ? std::round(std::fabs(value) * scales[decimals]) : -1;
+    const double scaled
+        = decimals >= 0 && decimals <= 4 ? std::round(std::fabs(value) * scales[decimals]) : -1;
     if (!(scaled >= 0 && scaled < 1e15)) {
-        char buffer[400];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-        out.append(buffer, result.ec == std::errc() ? result.ptr - buffer : 0);
-        return;
+        const auto result = std::to_chars(out, out + numberRoom, value, std::chars_format::fixed, decimals);
+        return result.ec == std::errc() ? result.ptr : out;
     }
     char digits[24];
     char* end = digits + sizeof digits;
@@ -73,40 +66,30 @@ void appendNumber(QByteArray& out, double value, int decimals)
     } while (number != 0);
     if (value < 0 && scaled != 0)
         *--first = '-';
-    out.append(first, end - first);
+    return std::copy(first, end, out);
 }
 
 void appendLiteralString(QByteArray& out, QByteArrayView bytes)
 {
-    out.append('(');
+    const qsizetype start = out.size();
+    out.resize(start + 2 + 2 * bytes.size());
+    char* end = out.data() + start;
+    *end++ = '(';
     for (const char byte : bytes)
-        appendEscaped(out, byte);
-    out.append(')');
+        end = putEscaped(end, byte);
+    *end++ = ')';
+    out.truncate(end - out.constData());
 }
 
-void appendGlyphString(QByteArray& out, std::span<const quint16> glyphs)
+char* formatGlyphString(char* out, std::span<const quint16> glyphs)
 {
-    // Written in place: a run is most of a page's content, and appending byte by byte costs more
-    // than the rest of it.
-    const qsizetype start = out.size();
-    out.resize(start + 2 + qsizetype(glyphs.size()) * 4);
-    char* next = out.data() + start;
-    const auto put = [&next](char byte) {
-        if (byte == '(' || byte == ')' || byte == '\\')
-            *next++ = '\\';
-        else if (byte == '\r' || byte == '\n') {
-            *next++ = '\\';
-            byte = byte == '\r' ? 'r' : 'n';
-        }
-        *next++ = byte;
-    };
-    *next++ = '(';
+    *out++ = '(';
     for (const quint16 glyph : glyphs) {
-        put(char(glyph >> 8));
-        put(char(glyph & 0xff));
+        out = putEscaped(out, char(glyph >> 8));
+        out = putEscaped(out, char(glyph & 0xff));
     }
-    *next++ = ')';
-    out.truncate(next - out.constData());
+    *out++ = ')';
+    return out;
 }
 
 void appendTextString(QByteArray& out, const QString& text)
@@ -126,16 +109,6 @@ void appendTextString(QByteArray& out, const QString& text)
     out.append('<');
     out.append(utf16.toHex());
     out.append('>');
-}
-
-void appendColor(QByteArray& out, const QColor& color)
-{
-    const QColor rgb = color.toRgb();
-    appendNumber(out, rgb.redF());
-    out.append(' ');
-    appendNumber(out, rgb.greenF());
-    out.append(' ');
-    appendNumber(out, rgb.blueF());
 }
 
 QByteArray dateString(const QDateTime& when)

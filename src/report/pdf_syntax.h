@@ -9,17 +9,45 @@
 
 namespace report::pdf {
 
-// A number as PDF writes it: at most DECIMALS decimals, no exponent, no trailing zeros.
-void appendNumber(QByteArray& out, double value, int decimals = 4);
-// A binary string in parentheses; the bytes that end or escape a string, and line ends (which
-// a reader would turn into a plain line feed), are escaped.
+// A number as PDF writes it: at most DECIMALS decimals, no exponent, no trailing zeros; written
+// at OUT, which has room for numberRoom characters, and the end returned.
+constexpr std::size_t numberRoom = 400;
+char* formatNumber(char* out, double value, int decimals = 4);
+// GLYPHS as a binary string of two bytes each, high byte first, in parentheses; the bytes that
+// end or escape a string, and line ends (which a reader would turn into a plain line feed), are
+// escaped. Written at OUT, which has room for glyphStringRoom(GLYPHS) characters.
+constexpr std::size_t glyphStringRoom(std::span<const quint16> glyphs)
+{
+    return 2 + 4 * glyphs.size();
+}
+char* formatGlyphString(char* out, std::span<const quint16> glyphs);
+
+// The same appended to a QByteArray or a std::string.
+template <typename Buffer> void appendNumber(Buffer& out, double value, int decimals = 4)
+{
+    char number[numberRoom];
+    out.append(number, formatNumber(number, value, decimals) - number);
+}
+template <typename Buffer> void appendGlyphString(Buffer& out, std::span<const quint16> glyphs)
+{
+    const auto start = out.size();
+    out.resize(start + glyphStringRoom(glyphs));
+    out.resize(formatGlyphString(out.data() + start, glyphs) - out.data());
+}
+// "r g b" of COLOR, each in 0..1.
+template <typename Buffer> void appendColor(Buffer& out, const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    appendNumber(out, rgb.redF());
+    out.append(" ", 1);
+    appendNumber(out, rgb.greenF());
+    out.append(" ", 1);
+    appendNumber(out, rgb.blueF());
+}
+// A binary string in parentheses, escaped as above.
 void appendLiteralString(QByteArray& out, QByteArrayView bytes);
-// GLYPHS as a binary string of two bytes each, high byte first, escaped likewise.
-void appendGlyphString(QByteArray& out, std::span<const quint16> glyphs);
 // A text string for the document information: plain when ASCII, else UTF-16 with its mark.
 void appendTextString(QByteArray& out, const QString& text);
-// "r g b" of COLOR, each in 0..1.
-void appendColor(QByteArray& out, const QColor& color);
 // A date as the document information writes it: D:YYYYMMDDHHmmSS+HH'mm'.
 QByteArray dateString(const QDateTime& when);
 // DATA compressed as a zlib stream, for /FlateDecode.

@@ -265,7 +265,7 @@ PdfWriter::Result PdfWriter::addPage(const Page& page)
     dictionary
         += "] /Resources " + resourceDictionary(resources) + " /Contents " + reference(contentObject) + " >>";
     m_pending = PendingPage { contentObject, pageObject, dictionary,
-        std::async(std::launch::async, [data = content.data()] { return pdf::deflate(data); }) };
+        std::async(std::launch::async, [data = content.take()] { return pdf::deflate(data); }) };
     m_pages.push_back(pageObject);
     return m_file.ok() && m_error.isEmpty() ? Result::Written : Result::Failed;
 }

@@ -61,6 +61,7 @@ private slots:
 
     void shouldFormatNumbersWithTheLocaleSeparators_data();
     void shouldFormatNumbersWithTheLocaleSeparators();
+    void shouldFormatEveryDateOfASequence();
     void shouldPrintFieldsInTheirBoxes();
     void shouldBreakGroupsWithFootersAndResetTotals();
     void shouldSuppressRepeatedValuesRestartingPerGroup();
@@ -128,6 +129,22 @@ void tst_report_engine::shouldFormatNumbersWithTheLocaleSeparators()
     QFETCH(QVariant, value);
     QFETCH(QString, expected);
     QCOMPARE(DisplayFormat(pattern).format(value, NumberSymbols::fromLocale()), expected);
+}
+
+void tst_report_engine::shouldFormatEveryDateOfASequence()
+{
+    // One format prints a column's dates one after the other, repeated or not.
+    const DisplayFormat format(QStringLiteral("DD/MM/YYYY HH:MM"));
+    const QDateTime morning(QDate(2024, 3, 5), QTime(7, 4));
+    const QDateTime evening(QDate(2024, 3, 5), QTime(19, 30));
+    const QDateTime utcMorning(QDate(2024, 3, 5), QTime(7, 4), Qt::UTC);
+    const QStringList printed { format.formatDateTime(morning), format.formatDateTime(morning),
+        format.formatDateTime(evening), format.formatDateTime(morning),
+        format.formatDateTime(utcMorning.toOffsetFromUtc(-3 * 3600)), format.formatDateTime(utcMorning) };
+    QCOMPARE(printed,
+        QStringList({ QStringLiteral("05/03/2024 07:04"), QStringLiteral("05/03/2024 07:04"),
+            QStringLiteral("05/03/2024 19:30"), QStringLiteral("05/03/2024 07:04"),
+            QStringLiteral("05/03/2024 04:04"), QStringLiteral("05/03/2024 07:04") }));
 }
 
 void tst_report_engine::shouldPrintFieldsInTheirBoxes()
