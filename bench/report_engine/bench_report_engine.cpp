@@ -450,8 +450,10 @@ int main(int argc, char** argv)
     print("ratio_engine_pdf_to_bare_loop", pdfCpu / bareCpu);
     print("ratio_pdf_to_bare_loop", pdfCpu / bareCpu);
     print("ratio_qt_pdf_to_bare_loop", qtCpu / bareCpu);
-    // The stages' peaks were started afresh: the run's peak is the highest of them.
-    print("peak_memory_mib", std::max({ screenPeak, pdfPeak, qtPeak, peakMemoryMiB() }), 1);
+    // The export's peak, the screen document it runs beside included; the stages' peaks were
+    // started afresh, so the run's peak is the highest of them.
+    print("peak_memory_mib", pdfPeak, 1);
+    print("run_peak_memory_mib", std::max({ screenPeak, pdfPeak, qtPeak, peakMemoryMiB() }), 1);
 
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), { pdfFile });

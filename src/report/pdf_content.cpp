@@ -10,6 +10,8 @@ namespace {
 
 // Control points of a quarter ellipse drawn as a cubic Bézier curve.
 constexpr double kappa = 0.5522847498;
+// A hundredth of a device dot is far below what any device shows.
+constexpr int coordinateDecimals = 2;
 
 } // namespace
 
@@ -78,9 +80,9 @@ bool PageContent::setStroke(const QPen& pen)
 
 void PageContent::coordinates(QPointF p)
 {
-    appendNumber(m_data, p.x());
+    appendNumber(m_data, p.x(), coordinateDecimals);
     m_data += ' ';
-    appendNumber(m_data, p.y());
+    appendNumber(m_data, p.y(), coordinateDecimals);
     m_data += ' ';
 }
 
@@ -110,7 +112,6 @@ void PageContent::paint(PathPaint how)
 void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<const quint16> glyphs,
     std::span<const float> kerning, const QColor& color)
 {
-    // A hundredth of a dot is far below what any device shows.
     const QPointF start(std::round(origin.x() * 100) / 100, std::round(origin.y() * 100) / 100);
     if (!m_inText) {
         // Text space runs upwards: it is flipped against the page's y downwards.
@@ -118,9 +119,9 @@ void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<co
         point(start, "Tm");
         m_inText = true;
     } else {
-        appendNumber(m_data, start.x() - m_lineStart.x(), 2);
+        appendNumber(m_data, start.x() - m_lineStart.x(), coordinateDecimals);
         m_data += ' ';
-        appendNumber(m_data, m_lineStart.y() - start.y(), 2);
+        appendNumber(m_data, m_lineStart.y() - start.y(), coordinateDecimals);
         m_data += " Td\n";
     }
     m_lineStart = start;
