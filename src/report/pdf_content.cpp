@@ -109,7 +109,7 @@ void PageContent::paint(PathPaint how)
     m_data += how.stroke ? (how.fill ? "B\n" : "S\n") : (how.fill ? "f\n" : "n\n");
 }
 
-void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<const quint16> glyphs,
+void PageContent::showGlyphs(int font, double size, QPointF origin, QByteArrayView codes,
     std::span<const float> kerning, const QColor& color)
 {
     const QPointF start(std::round(origin.x() * 100) / 100, std::round(origin.y() * 100) / 100);
@@ -125,6 +125,19 @@ void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<co
         m_data += " Td\n";
     }
     m_lineStart = start;
+    setFill(color);
+    glyphRun(font, size, 0, codes, kerning);
+}
+
+void PageContent::continueGlyphs(
+    int font, double size, float kerningBefore, QByteArrayView codes, std::span<const float> kerning)
+{
+    glyphRun(font, size, kerningBefore, codes, kerning);
+}
+
+void PageContent::glyphRun(
+    int font, double size, float kerningBefore, QByteArrayView codes, std::span<const float> kerning)
+{
     if (font != m_font || size != m_fontSize) {
         m_data += "/F";
         appendNumber(m_data, font, 0);
@@ -134,24 +147,29 @@ void PageContent::showGlyphs(int font, double size, QPointF origin, std::span<co
         m_font = font;
         m_fontSize = size;
     }
-    setFill(color);
-    const auto kerned = [&](std::size_t i) { return i + 1 < glyphs.size() && kerning[i] != 0; };
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        if (!kerned(i))
+    const qsizetype count = codes.size();
+    bool kerned = kerningBefore != 0;
+    for (qsizetype i = 0; i + 1 < count; ++i)
+        kerned = kerned || kerning[std::size_t(i)] != 0;
+    if (!kerned) {
+        appendLiteralString(m_data, codes);
+        m_data += "Tj\n";
+        return;
+    }
+    // A number in the array moves what follows back by thousandths of the size.
+    m_data += '[';
+    if (kerningBefore != 0)
+        appendNumber(m_data, -kerningBefore, 2);
+    qsizetype first = 0;
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        if (kerning[std::size_t(i)] == 0)
             continue;
-        m_data += first == 0 ? "[" : "";
-        appendGlyphString(m_data, glyphs.subspan(first, i + 1 - first));
-        appendNumber(m_data, -kerning[i], 2);
+        appendLiteralString(m_data, codes.sliced(first, i + 1 - first));
+        appendNumber(m_data, -kerning[std::size_t(i)], 2);
         first = i + 1;
     }
-    if (first == 0) {
-        appendGlyphString(m_data, glyphs);
-        m_data += "Tj\n";
-    } else {
-        appendGlyphString(m_data, glyphs.subspan(first));
-        m_data += "]TJ\n";
-    }
+    appendLiteralString(m_data, codes.sliced(first));
+    m_data += "]TJ\n";
 }
 
 void PageContent::line(QPointF from, QPointF to, const QPen& pen)

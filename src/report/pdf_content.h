@@ -18,11 +18,15 @@ public:
     // POINTS_PER_DOT scales the device dots to PDF points on a page PAGE_HEIGHT points high.
     PageContent(double pageHeightPoints, double pointsPerDot);
 
-    // A run of GLYPHS of font resource /F<FONT>, SIZE dots high, its baseline starting at ORIGIN.
-    // KERNING[i], in thousandths of SIZE, moves glyph i + 1 from where the advance of glyph i
-    // puts it.
-    void showGlyphs(int font, double size, QPointF origin, std::span<const quint16> glyphs,
+    // A run of glyphs shown by CODES of font resource /F<FONT>, SIZE dots high, its baseline
+    // starting at ORIGIN. KERNING[i], in thousandths of SIZE, moves glyph i + 1 from where the
+    // advance of glyph i puts it.
+    void showGlyphs(int font, double size, QPointF origin, QByteArrayView codes,
         std::span<const float> kerning, const QColor& color);
+    // More of the run in another font resource, from where the last glyph shown ends,
+    // KERNING_BEFORE moving the first.
+    void continueGlyphs(
+        int font, double size, float kerningBefore, QByteArrayView codes, std::span<const float> kerning);
     void line(QPointF from, QPointF to, const QPen& pen);
     // A rectangle, an ellipse or a rectangle with corners rounded by RADIUS, stroked with PEN and
     // filled with FILL (transparent: not filled).
@@ -37,6 +41,8 @@ public:
 
 private:
     void endText();
+    void glyphRun(
+        int font, double size, float kerningBefore, QByteArrayView codes, std::span<const float> kerning);
     void setFill(const QColor& color);
     // Sets the stroke state of PEN; false when PEN draws nothing.
     bool setStroke(const QPen& pen);

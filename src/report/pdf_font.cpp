@@ -8,6 +8,7 @@
 
 #include <hb-subset.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -108,9 +109,9 @@ QByteArray subsetTrueType(const QRawFont& raw, const std::vector<quint32>& glyph
     return QByteArray(data, qsizetype(length));
 }
 
-EmbeddedFont::EmbeddedFont(const QRawFont& raw, int objectNumber)
+EmbeddedFont::EmbeddedFont(const QRawFont& raw, ObjectFile& file)
     : m_raw(raw)
-    , m_objectNumber(objectNumber)
+    , m_file(file)
     , m_metrics([&] {
         QRawFont design = raw;
         design.setPixelSize(std::max(1.0, raw.unitsPerEm()));
@@ -124,12 +125,35 @@ bool EmbeddedFont::isEmbeddable(const QRawFont& raw)
     return raw.isValid() && !raw.fontTable("glyf").isEmpty() && !raw.fontTable("loca").isEmpty();
 }
 
-void EmbeddedFont::use(const GlyphMetrics::Glyph& glyph, char16_t character)
+EmbeddedFont::Code EmbeddedFont::assignCode(const GlyphMetrics::Glyph& glyph, char16_t character)
 {
-    if (glyph.id >= m_glyphs.size())
+    const std::size_t preferred = glyph.id & 0xff;
+    auto resource = std::find_if(m_resources.begin(), m_resources.end(),
+        [&](const Resource& candidate) { return !candidate.used[preferred]; });
+    std::size_t byte = preferred;
+    if (resource == m_resources.end()) {
+        resource = std::find_if(m_resources.begin(), m_resources.end(),
+            [](const Resource& candidate) { return !candidate.used.all(); });
+        if (resource != m_resources.end()) {
+            byte = 0;
+            while (resource->used[byte])
+                ++byte;
+        } else {
+            m_resources.push_back(Resource { m_file.reserve() });
+            resource = m_resources.end() - 1;
+        }
+    }
+    resource->used[byte] = true;
+    resource->glyphs[byte] = glyph.id;
+    resource->characters[byte] = character;
+
+    if (glyph.id >= m_glyphs.size()) {
         m_glyphs.resize(std::size_t(glyph.id) + 1);
-    // Two characters of one glyph (a space and a no-break space): the first one is kept.
+        m_codes.resize(std::size_t(glyph.id) + 1);
+    }
     m_glyphs[glyph.id] = Glyph { glyph.advance * 1000.0 / unitsPerEm(), character };
+    m_codes[glyph.id] = Code { resource->object, char(byte) };
+    return m_codes[glyph.id];
 }
 
 std::vector<quint32> EmbeddedFont::usedGlyphs() const
@@ -146,7 +170,7 @@ QByteArray EmbeddedFont::subsetTag() const
 {
     // Six capitals that differ between the subsets of a file, derived from what each holds.
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArray::number(m_objectNumber));
+    hash.addData(QByteArray::number(m_resources.empty() ? 0 : m_resources.front().object));
     for (const quint32 glyph : usedGlyphs())
         hash.addData(QByteArray::number(glyph) + ',');
     const QByteArray digest = hash.result();
@@ -179,31 +203,63 @@ QByteArray EmbeddedFont::widths() const
     return out;
 }
 
-QByteArray EmbeddedFont::toUnicode() const
+namespace {
+
+// The head of a CMap resource named NAME, with one-byte codes, for SYSTEM_INFO's characters.
+QByteArray cmapHead(const QByteArray& name, const QByteArray& systemInfo, int type)
 {
-    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    std::vector<std::pair<quint32, char16_t>> entries;
-    for (const quint32 glyph : usedGlyphs()) {
-        if (m_glyphs[glyph].character != 0)
-            entries.emplace_back(glyph, m_glyphs[glyph].character);
-    }
-    // A bfchar block holds at most a hundred entries.
+    return "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo " + systemInfo
+        + " def\n/CMapName /" + name + " def\n/CMapType " + QByteArray::number(type)
+        + " def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
+}
+
+// The entries of a CMap, KEYWORD naming their kind ("cidchar", "bfchar"): a block holds at most
+// a hundred of them.
+QByteArray cmapEntries(const std::vector<QByteArray>& entries, const char* keyword)
+{
+    QByteArray out;
     for (std::size_t first = 0; first < entries.size(); first += 100) {
         const std::size_t end = std::min(entries.size(), first + 100);
-        out += QByteArray::number(qsizetype(end - first)) + " beginbfchar\n";
-        for (std::size_t i = first; i < end; ++i) {
-            appendHex4(out, entries[i].first);
-            out += ' ';
-            appendHex4(out, entries[i].second);
-            out += '\n';
-        }
-        out += "endbfchar\n";
+        out += QByteArray::number(qsizetype(end - first)) + " begin" + keyword + '\n';
+        for (std::size_t i = first; i < end; ++i)
+            out += entries[i] + '\n';
+        out += QByteArray("end") + keyword + '\n';
     }
     out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     return out;
+}
+
+QByteArray hexByte(std::size_t byte)
+{
+    return '<' + QByteArray::number(qulonglong(byte), 16).rightJustified(2, '0') + '>';
+}
+
+const QByteArray identity = "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
+
+} // namespace
+
+QByteArray EmbeddedFont::encoding(const Resource& resource, const QByteArray& name) const
+{
+    std::vector<QByteArray> entries;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        if (resource.used[byte])
+            entries.push_back(hexByte(byte) + ' ' + QByteArray::number(resource.glyphs[byte]));
+    }
+    return cmapHead(name, identity, 1) + cmapEntries(entries, "cidchar");
+}
+
+QByteArray EmbeddedFont::toUnicode(const Resource& resource) const
+{
+    std::vector<QByteArray> entries;
+    for (std::size_t byte = 0; byte < 256; ++byte) {
+        if (resource.used[byte] && resource.characters[byte] != 0) {
+            QByteArray entry = hexByte(byte) + ' ';
+            appendHex4(entry, resource.characters[byte]);
+            entries.push_back(entry);
+        }
+    }
+    return cmapHead("Adobe-Identity-UCS", "<< /Registry (Adobe) /Ordering (UCS) /Supplement 0 >>", 2)
+        + cmapEntries(entries, "bfchar");
 }
 
 QByteArray EmbeddedFont::descriptor(const QByteArray& name, int fontFile) const
@@ -233,6 +289,8 @@ QByteArray EmbeddedFont::descriptor(const QByteArray& name, int fontFile) const
 
 bool EmbeddedFont::write(ObjectFile& file) const
 {
+    if (m_resources.empty())
+        return true;
     const QByteArray program = subsetTrueType(m_raw, usedGlyphs());
     if (program.isEmpty())
         return false;
@@ -242,17 +300,25 @@ bool EmbeddedFont::write(ObjectFile& file) const
     const int cidFont = file.reserve();
     const int descriptorObject = file.reserve();
     const int fontFile = file.reserve();
-    const int unicodeMap = file.reserve();
-    file.write(m_objectNumber,
-        "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding /Identity-H /DescendantFonts ["
-            + QByteArray::number(cidFont) + " 0 R] /ToUnicode " + QByteArray::number(unicodeMap) + " 0 R >>");
     file.write(cidFont,
-        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name
-            + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-            + QByteArray::number(descriptorObject) + " 0 R /CIDToGIDMap /Identity /W " + widths() + " >>");
+        "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name + " /CIDSystemInfo " + identity
+            + " /FontDescriptor " + QByteArray::number(descriptorObject) + " 0 R /CIDToGIDMap /Identity /W "
+            + widths() + " >>");
     file.write(descriptorObject, descriptor(name, fontFile));
     file.writeStream(fontFile, " /Length1 " + QByteArray::number(program.size()), program);
-    file.writeStream(unicodeMap, {}, toUnicode());
+    for (std::size_t index = 0; index < m_resources.size(); ++index) {
+        const Resource& resource = m_resources[index];
+        const QByteArray cmapName = name.left(6) + "-Codes" + QByteArray::number(qulonglong(index));
+        const int encodingMap = file.reserve();
+        const int unicodeMap = file.reserve();
+        file.write(resource.object,
+            "<< /Type /Font /Subtype /Type0 /BaseFont /" + name + " /Encoding "
+                + QByteArray::number(encodingMap) + " 0 R /DescendantFonts [" + QByteArray::number(cidFont)
+                + " 0 R] /ToUnicode " + QByteArray::number(unicodeMap) + " 0 R >>");
+        file.writeStream(encodingMap, " /Type /CMap /CMapName /" + cmapName + " /CIDSystemInfo " + identity,
+            encoding(resource, cmapName));
+        file.writeStream(unicodeMap, {}, toUnicode(resource));
+    }
     return file.ok();
 }
 

@@ -6,41 +6,59 @@
 #include <QRawFont>
 #include <QString>
 
+#include <array>
+#include <bitset>
 #include <vector>
 
 namespace report::pdf {
 
 class ObjectFile;
 
-// One TrueType face embedded as a CID-keyed font (Identity-H, CIDs equal to glyph ids): it
-// collects the glyphs the pages show, with the characters they stand for, and at the end writes
-// the face subset to those glyphs, their widths and the map back to Unicode.
+// One TrueType face embedded as a CID-keyed font (CIDs equal to glyph ids): it collects the
+// glyphs the pages show, with the characters they stand for, and at the end writes the face
+// subset to those glyphs, their widths and the maps from codes to glyphs and back to Unicode.
+//
+// The pages show each glyph by a one-byte code, half the bytes of Identity-H: a font resource
+// of the face holds 256 codes, and a face showing more glyphs gets more resources. A glyph keeps
+// the low byte of its id as its code when it is free, so Latin text mostly reads as glyph ids.
 class EmbeddedFont {
 public:
-    EmbeddedFont(const QRawFont& raw, int objectNumber);
+    // The font's objects are numbered in FILE, which outlives it.
+    EmbeddedFont(const QRawFont& raw, ObjectFile& file);
 
     // Whether RAW can be embedded this way: its outlines are TrueType ones.
     static bool isEmbeddable(const QRawFont& raw);
 
-    int objectNumber() const { return m_objectNumber; }
-
     // The glyphs of the characters, their advances and kerning in design units.
     GlyphMetrics& metrics() { return m_metrics; }
     double unitsPerEm() const { return m_metrics.rawFont().unitsPerEm(); }
-    // The glyph of CHARACTER, recorded as shown for the subset and the map back to Unicode.
-    const GlyphMetrics::Glyph& glyphOf(char16_t character)
+
+    // How the content shows a glyph: in font resource /F<font>, as BYTE.
+    struct Code {
+        int font = 0;
+        char byte = 0;
+    };
+    // The code of GLYPH, which shows CHARACTER; the glyph is recorded for the subset and the
+    // maps.
+    Code codeOf(const GlyphMetrics::Glyph& glyph, char16_t character)
     {
-        const GlyphMetrics::Glyph& glyph = m_metrics.glyph(character);
-        if (glyph.id != 0 && (glyph.id >= m_glyphs.size() || m_glyphs[glyph.id].width < 0))
-            use(glyph, character);
-        return glyph;
+        if (glyph.id < m_codes.size() && m_codes[glyph.id].font != 0)
+            return m_codes[glyph.id];
+        return assignCode(glyph, character);
     }
 
-    // Writes the font's objects; false when the face cannot be subset.
+    // Writes the font's objects, if it showed any glyph; false when the face cannot be subset.
     bool write(ObjectFile& file) const;
 
 private:
-    void use(const GlyphMetrics::Glyph& glyph, char16_t character);
+    // One font resource: up to 256 codes and the glyphs and characters they show.
+    struct Resource {
+        int object = 0;
+        std::array<quint16, 256> glyphs {};
+        std::array<char16_t, 256> characters {};
+        std::bitset<256> used;
+    };
+    Code assignCode(const GlyphMetrics::Glyph& glyph, char16_t character);
 
     struct Glyph {
         double width = -1; // negative: not used
@@ -51,14 +69,17 @@ private:
 
     QByteArray subsetTag() const;
     QByteArray widths() const;
-    QByteArray toUnicode() const;
+    QByteArray encoding(const Resource& resource, const QByteArray& name) const;
+    QByteArray toUnicode(const Resource& resource) const;
     QByteArray descriptor(const QByteArray& name, int fontFile) const;
 
     QRawFont m_raw;
-    int m_objectNumber;
+    ObjectFile& m_file;
     // At one pixel per design unit, where Qt's advances and kerning are exact.
     GlyphMetrics m_metrics;
     std::vector<Glyph> m_glyphs; // by glyph id
+    std::vector<Code> m_codes; // by glyph id; font 0 while it has none
+    std::vector<Resource> m_resources;
 };
 
 // The subset of the TrueType face RAW to GLYPHS, glyph ids kept; empty when it fails.

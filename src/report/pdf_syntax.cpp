@@ -69,25 +69,11 @@ char* formatNumber(char* out, double value, int decimals)
     return std::copy(first, end, out);
 }
 
-void appendLiteralString(QByteArray& out, QByteArrayView bytes)
-{
-    const qsizetype start = out.size();
-    out.resize(start + 2 + 2 * bytes.size());
-    char* end = out.data() + start;
-    *end++ = '(';
-    for (const char byte : bytes)
-        end = putEscaped(end, byte);
-    *end++ = ')';
-    out.truncate(end - out.constData());
-}
-
-char* formatGlyphString(char* out, std::span<const quint16> glyphs)
+char* formatLiteralString(char* out, QByteArrayView bytes)
 {
     *out++ = '(';
-    for (const quint16 glyph : glyphs) {
-        out = putEscaped(out, char(glyph >> 8));
-        out = putEscaped(out, char(glyph & 0xff));
-    }
+    for (const char byte : bytes)
+        out = putEscaped(out, byte);
     *out++ = ')';
     return out;
 }

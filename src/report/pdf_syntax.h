@@ -5,22 +5,20 @@
 #include <QDateTime>
 #include <QString>
 
-#include <span>
-
 namespace report::pdf {
 
 // A number as PDF writes it: at most DECIMALS decimals, no exponent, no trailing zeros; written
 // at OUT, which has room for numberRoom characters, and the end returned.
 constexpr std::size_t numberRoom = 400;
 char* formatNumber(char* out, double value, int decimals = 4);
-// GLYPHS as a binary string of two bytes each, high byte first, in parentheses; the bytes that
-// end or escape a string, and line ends (which a reader would turn into a plain line feed), are
-// escaped. Written at OUT, which has room for glyphStringRoom(GLYPHS) characters.
-constexpr std::size_t glyphStringRoom(std::span<const quint16> glyphs)
+// BYTES as a binary string in parentheses; the bytes that end or escape a string, and line ends
+// (which a reader would turn into a plain line feed), are escaped. Written at OUT, which has
+// room for literalStringRoom(BYTES) characters, and the end returned.
+constexpr qsizetype literalStringRoom(QByteArrayView bytes)
 {
-    return 2 + 4 * glyphs.size();
+    return 2 + 2 * bytes.size();
 }
-char* formatGlyphString(char* out, std::span<const quint16> glyphs);
+char* formatLiteralString(char* out, QByteArrayView bytes);
 
 // The same appended to a QByteArray or a std::string.
 template <typename Buffer> void appendNumber(Buffer& out, double value, int decimals = 4)
@@ -28,11 +26,11 @@ template <typename Buffer> void appendNumber(Buffer& out, double value, int deci
     char number[numberRoom];
     out.append(number, formatNumber(number, value, decimals) - number);
 }
-template <typename Buffer> void appendGlyphString(Buffer& out, std::span<const quint16> glyphs)
+template <typename Buffer> void appendLiteralString(Buffer& out, QByteArrayView bytes)
 {
     const auto start = out.size();
-    out.resize(start + glyphStringRoom(glyphs));
-    out.resize(formatGlyphString(out.data() + start, glyphs) - out.data());
+    out.resize(start + literalStringRoom(bytes));
+    out.resize(formatLiteralString(out.data() + start, bytes) - out.data());
 }
 // "r g b" of COLOR, each in 0..1.
 template <typename Buffer> void appendColor(Buffer& out, const QColor& color)
@@ -44,8 +42,6 @@ template <typename Buffer> void appendColor(Buffer& out, const QColor& color)
     out.append(" ", 1);
     appendNumber(out, rgb.blueF());
 }
-// A binary string in parentheses, escaped as above.
-void appendLiteralString(QByteArray& out, QByteArrayView bytes);
 // A text string for the document information: plain when ASCII, else UTF-16 with its mark.
 void appendTextString(QByteArray& out, const QString& text);
 // A date as the document information writes it: D:YYYYMMDDHHmmSS+HH'mm'.

@@ -96,7 +96,7 @@ pdf::EmbeddedFont* PdfWriter::fontOfFace(const QRawFont& raw)
     if (found == m_fontByFace.constEnd()) {
         int index = -1;
         if (pdf::EmbeddedFont::isEmbeddable(raw)) {
-            m_fonts.push_back(std::make_unique<pdf::EmbeddedFont>(raw, m_file.reserve()));
+            m_fonts.push_back(std::make_unique<pdf::EmbeddedFont>(raw, m_file));
             index = int(m_fonts.size()) - 1;
         }
         found = m_fontByFace.insert(key, index);
@@ -116,22 +116,25 @@ bool PdfWriter::addText(
     // gives Qt's device, without building one. Advances in design units.
     pdf::EmbeddedFont& font = *face.embedded;
     const double thousandths = 1000.0 / font.unitsPerEm();
-    m_glyphs.clear();
+    m_codes.clear();
+    m_codeFonts.clear();
     m_kerning.clear();
     double width = 0;
     char16_t previous = 0;
     for (const QChar c : text.text) {
         if (TextRuns::needsShaping(c))
             return false;
-        const GlyphMetrics::Glyph& glyph = font.glyphOf(c.unicode());
+        const GlyphMetrics::Glyph& glyph = font.metrics().glyph(c.unicode());
         if (glyph.id == 0)
             return false;
-        if (!m_glyphs.empty()) {
+        if (!m_codes.empty()) {
             const float kerning = font.metrics().kerning(previous, c.unicode());
             m_kerning.push_back(float(kerning * thousandths));
             width += kerning;
         }
-        m_glyphs.push_back(glyph.id);
+        const pdf::EmbeddedFont::Code code = font.codeOf(glyph, c.unicode());
+        m_codes.push_back(code.byte);
+        m_codeFonts.push_back(code.font);
         width += glyph.advance;
         previous = c.unicode();
     }
@@ -142,8 +145,18 @@ bool PdfWriter::addText(
     const QPointF origin
         = TextRuns::origin(QRectF(box.x() * dots, box.y() * dots, box.width() * dots, box.height() * dots),
             text.alignment(), width, face.face);
-    addOnce(resources.fonts, font.objectNumber());
-    content.showGlyphs(font.objectNumber(), size, origin, m_glyphs, m_kerning, text.font().color);
+    // One piece for each font resource the codes fall in: mostly one.
+    for (std::size_t first = 0, end = 1; first < m_codes.size(); first = end++) {
+        while (end < m_codes.size() && m_codeFonts[end] == m_codeFonts[first])
+            ++end;
+        const QByteArrayView codes(m_codes.data() + first, qsizetype(end - first));
+        const std::span<const float> kerning(m_kerning.data() + first, end - first);
+        addOnce(resources.fonts, m_codeFonts[first]);
+        if (first == 0)
+            content.showGlyphs(m_codeFonts[first], size, origin, codes, kerning, text.font().color);
+        else
+            content.continueGlyphs(m_codeFonts[first], size, m_kerning[first - 1], codes, kerning);
+    }
     if (text.font().underline) {
         QPen pen(text.font().color, std::max(face.face.raw.lineThickness(), 1.0));
         pen.setCapStyle(Qt::FlatCap);

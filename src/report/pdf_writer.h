@@ -99,8 +99,10 @@ private:
     // Held, so that an address is never reused by another format while it is remembered.
     std::vector<SharedTextFormat> m_formats;
     QHash<const TextFormat*, std::size_t> m_faceByFormat;
-    // The glyphs of the text being written and their kerning, kept to spare allocations.
-    std::vector<quint16> m_glyphs;
+    // The codes of the text being written, their font resources and their kerning, kept to
+    // spare allocations.
+    std::vector<char> m_codes;
+    std::vector<int> m_codeFonts;
     std::vector<float> m_kerning;
     QHash<qint64, int> m_imageObjects; // cacheKey of an image -> its object
     QString m_error;

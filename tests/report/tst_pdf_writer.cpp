@@ -95,6 +95,24 @@ Pages punctuationAndOtherAlphabets()
     });
 }
 
+// More glyphs of one face than one font resource holds: the runs change resource mid-word.
+Pages manyGlyphsOfOneFace()
+{
+    QString characters;
+    for (char16_t c = 0x21; c < 0x7f; ++c)
+        characters.append(QChar(c));
+    for (char16_t c = 0x100; c < 0x180; ++c)
+        characters.append(QChar(c));
+    for (char16_t c = 0x410; c < 0x450; ++c)
+        characters.append(QChar(c));
+    std::vector<PageItem> items;
+    for (qsizetype line = 0; line * 40 < characters.size(); ++line) {
+        items.push_back(text(characters.mid(line * 40, 40), QRectF(10, 10 + line * 8, 190, 6),
+            Qt::AlignLeft | Qt::AlignTop, QStringLiteral("DejaVu Sans"), 9));
+    }
+    return onePage(std::move(items));
+}
+
 Pages everyAlignment()
 {
     std::vector<PageItem> items;
@@ -273,6 +291,8 @@ void tst_pdf_writer::shouldWriteWhatQtsDeviceWrites_data()
     QTest::addColumn<QList<int>>("renderedPages");
     QTest::newRow("accented text") << accentedText() << QList<int> { 0 };
     QTest::newRow("punctuation and other alphabets") << punctuationAndOtherAlphabets() << QList<int> { 0 };
+    QTest::newRow("more glyphs of one face than a font resource holds")
+        << manyGlyphsOfOneFace() << QList<int> { 0 };
     QTest::newRow("every alignment") << everyAlignment() << QList<int> { 0 };
     QTest::newRow("clipped text") << clippedText() << QList<int> { 0 };
     QTest::newRow("rules at page edges") << rulesAtEdges() << QList<int> { 0 };
