@@ -13,9 +13,9 @@ namespace report::pdf {
 
 namespace {
 
-// libdeflate's level 6 compresses page content about as tightly as zlib's, in half the
-// time.
-constexpr int compressionLevel = 6;
+// libdeflate's level 5 makes page content 3% larger than its level 6, in three quarters of the
+// time, and both smaller than zlib's level 6 in half its time.
+constexpr int compressionLevel = 5;
 
 // Writes BYTE of a string at OUT, escaped when it would end the string, escape the next byte or
 // be read as a line end; returns the end.

@@ -239,10 +239,8 @@ double TextRuns::lineHeightMillimetres(const FontSpec& font)
     return metrics.height() / m_dotsPerMillimetre;
 }
 
-bool TextRuns::needsShaping(QChar c)
+bool TextRuns::beyondLatinNeedsShaping(QChar c)
 {
-    if (c.unicode() < 0x0300)
-        return false;
     if (c.isSurrogate())
         return true;
     // Marks combine with the letter before them, format characters steer the layout, and the

@@ -57,7 +57,7 @@ public:
     // The start of the baseline of a text WIDTH dots wide aligned inside BOX (device dots).
     static QPointF origin(const QRectF& box, Qt::Alignment alignment, double width, const Face& face);
     // Whether C needs the full text layout (shaping) rather than the font's own glyph for it.
-    static bool needsShaping(QChar c);
+    static bool needsShaping(QChar c) { return c.unicode() >= 0x0300 && beyondLatinNeedsShaping(c); }
 
     // Draws a text item aligned inside BOX (millimetres).
     void drawText(QPainter& painter, const TextItem& item, const QRectF& box);
@@ -85,6 +85,7 @@ private:
     };
     friend size_t qHash(const RunKey& key, size_t seed) { return qHash(key.text, seed) ^ size_t(key.font); }
 
+    static bool beyondLatinNeedsShaping(QChar c);
     int fontIndex(const FontSpec& design);
     int fontIndex(const SharedTextFormat& format);
     const Run& run(const QString& text, int font);
