@@ -72,7 +72,6 @@ int TextRuns::fontIndex(const FontSpec& design)
     entry.raw = QRawFont::fromFont(deviceFont(design));
     if (entry.raw.isValid()) {
         entry.raw.setPixelSize(design.pointSize * millimetresPerPoint * m_dotsPerMillimetre);
-        entry.usable = true;
         entry.metrics = std::make_unique<GlyphMetrics>(entry.raw);
     }
     m_fonts.push_back(std::move(entry));
@@ -113,33 +112,23 @@ const TextRuns::Run& TextRuns::run(const QString& text, int font)
 
     Run result;
     const FontEntry& entry = m_fonts[std::size_t(font)];
-    if (entry.usable) {
-        const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
-        bool complete = glyphs.size() == text.size();
-        for (qsizetype i = 0; complete && i < text.size(); ++i) {
-            const QChar c = text.at(i);
-            // Characters that need shaping and glyphs the font lacks go through the full text
-            // layout instead.
-            if (glyphs.at(i) == 0 || needsShaping(c))
-                complete = false;
+    // Characters that need shaping and glyphs the font lacks go through the full text layout.
+    std::vector<double> edges(std::size_t(text.size()) + 1, 0.0);
+    result.width = simpleWidth(entry, text, &edges);
+    if (result.width >= 0) {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        glyphs.reserve(text.size());
+        positions.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            glyphs.append(entry.metrics->glyph(text.at(i).unicode()).id);
+            positions.append(QPointF(edges[std::size_t(i)], 0));
         }
-        if (complete) {
-            const QList<QPointF> advances = entry.raw.advancesForGlyphIndexes(
-                glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics);
-            QList<QPointF> positions;
-            positions.reserve(glyphs.size());
-            double x = 0;
-            for (const QPointF& advance : advances) {
-                positions.append(QPointF(x, 0));
-                x += advance.x();
-            }
-            result.glyphs.setRawFont(entry.raw);
-            result.glyphs.setGlyphIndexes(glyphs);
-            result.glyphs.setPositions(positions);
-            result.glyphs.setUnderline(entry.design.underline);
-            result.width = x;
-            result.shaped = true;
-        }
+        result.glyphs.setRawFont(entry.raw);
+        result.glyphs.setGlyphIndexes(glyphs);
+        result.glyphs.setPositions(positions);
+        result.glyphs.setUnderline(entry.design.underline);
+        result.shaped = true;
     }
     if (!result.shaped) {
         const QFontMetricsF metrics(deviceFont(entry.design));
@@ -180,7 +169,7 @@ std::vector<double> TextRuns::characterEdges(const QString& text, int font)
     std::vector<double> edges(std::size_t(text.size()) + 1, 0.0);
     if (simpleWidth(entry, text, &edges) >= 0)
         return edges;
-    if (entry.usable) {
+    if (entry.metrics) {
         const QList<quint32> glyphs = entry.raw.glyphIndexesForString(text);
         bool complete = glyphs.size() == text.size() && !glyphs.contains(0u);
         if (complete) {
@@ -233,7 +222,7 @@ QString TextRuns::fit(const QString& text, const FontSpec& font, double widthMm,
 double TextRuns::lineHeightMillimetres(const FontSpec& font)
 {
     const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
-    if (entry.usable)
+    if (entry.metrics)
         return (entry.raw.ascent() + entry.raw.descent()) / m_dotsPerMillimetre;
     const QFontMetricsF metrics(deviceFont(font));
     return metrics.height() / m_dotsPerMillimetre;
@@ -269,7 +258,7 @@ bool TextRuns::beyondLatinNeedsShaping(QChar c)
 TextRuns::Face TextRuns::face(const SharedTextFormat& format)
 {
     const FontEntry& entry = m_fonts[std::size_t(fontIndex(format))];
-    if (entry.usable)
+    if (entry.metrics)
         return Face { entry.raw, entry.raw.ascent(), entry.raw.descent() };
     const QFontMetricsF metrics(deviceFont(entry.design));
     return Face { QRawFont(), metrics.ascent(), metrics.descent() };

@@ -68,9 +68,8 @@ private:
     struct FontEntry {
         FontSpec design;
         QRawFont raw;
-        bool usable = false;
         // The glyphs and advances of RAW's characters, so that most values are measured
-        // without shaping them or caching a run (null unless usable).
+        // without shaping them or caching a run; null when RAW is not valid.
         std::unique_ptr<GlyphMetrics> metrics;
     };
     struct Run {
