@@ -12,6 +12,7 @@ namespace {
 constexpr double kappa = 0.5522847498;
 // A hundredth of a device dot is far below what any device shows.
 constexpr int coordinateDecimals = 2;
+constexpr double coordinateScale = 100; // ten to the coordinateDecimals
 
 } // namespace
 
@@ -112,7 +113,9 @@ void PageContent::paint(PathPaint how)
 void PageContent::showGlyphs(int font, double size, QPointF origin, QByteArrayView codes,
     std::span<const float> kerning, const QColor& color)
 {
-    const QPointF start(std::round(origin.x() * 100) / 100, std::round(origin.y() * 100) / 100);
+    // Where the line starts as written, so that the next line moves from exactly there.
+    const QPointF start(std::round(origin.x() * coordinateScale) / coordinateScale,
+        std::round(origin.y() * coordinateScale) / coordinateScale);
     if (!m_inText) {
         // Text space runs upwards: it is flipped against the page's y downwards.
         m_data += "BT\n1 0 0 -1 ";

@@ -147,11 +147,11 @@ EmbeddedFont::Code EmbeddedFont::assignCode(const GlyphMetrics::Glyph& glyph, ch
     resource->glyphs[byte] = glyph.id;
     resource->characters[byte] = character;
 
-    if (glyph.id >= m_glyphs.size()) {
-        m_glyphs.resize(std::size_t(glyph.id) + 1);
+    if (glyph.id >= m_codes.size()) {
+        m_widths.resize(std::size_t(glyph.id) + 1, -1);
         m_codes.resize(std::size_t(glyph.id) + 1);
     }
-    m_glyphs[glyph.id] = Glyph { glyph.advance * 1000.0 / unitsPerEm(), character };
+    m_widths[glyph.id] = glyph.advance * 1000.0 / unitsPerEm();
     m_codes[glyph.id] = Code { resource->object, char(byte) };
     return m_codes[glyph.id];
 }
@@ -159,8 +159,8 @@ EmbeddedFont::Code EmbeddedFont::assignCode(const GlyphMetrics::Glyph& glyph, ch
 std::vector<quint32> EmbeddedFont::usedGlyphs() const
 {
     std::vector<quint32> glyphs;
-    for (quint32 glyph = 0; glyph < m_glyphs.size(); ++glyph) {
-        if (m_glyphs[glyph].width >= 0)
+    for (quint32 glyph = 0; glyph < m_widths.size(); ++glyph) {
+        if (m_widths[glyph] >= 0)
             glyphs.push_back(glyph);
     }
     return glyphs;
@@ -194,7 +194,7 @@ QByteArray EmbeddedFont::widths() const
         } else {
             out += ' ';
         }
-        appendNumber(out, m_glyphs[glyph].width);
+        appendNumber(out, m_widths[glyph]);
         next = glyph + 1;
     }
     if (open)
@@ -234,7 +234,7 @@ QByteArray hexByte(std::size_t byte)
     return '<' + QByteArray::number(qulonglong(byte), 16).rightJustified(2, '0') + '>';
 }
 
-const QByteArray identity = "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
+constexpr char identity[] = "<< /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>";
 
 } // namespace
 

@@ -60,10 +60,6 @@ private:
     };
     Code assignCode(const GlyphMetrics::Glyph& glyph, char16_t character);
 
-    struct Glyph {
-        double width = -1; // negative: not used
-        char16_t character = 0;
-    };
     // The glyphs used, by glyph id.
     std::vector<quint32> usedGlyphs() const;
 
@@ -77,7 +73,7 @@ private:
     ObjectFile& m_file;
     // At one pixel per design unit, where Qt's advances and kerning are exact.
     GlyphMetrics m_metrics;
-    std::vector<Glyph> m_glyphs; // by glyph id
+    std::vector<double> m_widths; // in thousandths, by glyph id; negative: not used
     std::vector<Code> m_codes; // by glyph id; font 0 while it has none
     std::vector<Resource> m_resources;
 };
