@@ -5,7 +5,6 @@
 
 #include <array>
 #include <memory>
-#include <vector>
 
 namespace report {
 
@@ -35,9 +34,12 @@ public:
     float kerning(char16_t left, char16_t right)
     {
         if (left < denseSide && right < denseSide) {
-            if (m_denseKerning.empty())
-                m_denseKerning.assign(denseSide * denseSide, unknown);
-            float& known = m_denseKerning[left * denseSide + right];
+            std::unique_ptr<KerningRow>& row = m_denseKerning[left];
+            if (!row) {
+                row = std::make_unique<KerningRow>();
+                row->fill(unknown);
+            }
+            float& known = (*row)[right];
             if (known == unknown)
                 known = measureKerning(left, right);
             return known;
@@ -47,8 +49,10 @@ public:
 
 private:
     using Block = std::array<Glyph, 256>;
-    // Pairs of Latin-1 characters are kept in a table; others in a hash.
+    // Pairs of Latin-1 characters are kept in a table, a row for each first character met;
+    // others in a hash.
     static constexpr std::size_t denseSide = 256;
+    using KerningRow = std::array<float, denseSide>;
     static constexpr float unknown = -1e30f;
 
     std::unique_ptr<Block> makeBlock(int high) const;
@@ -57,7 +61,7 @@ private:
 
     QRawFont m_raw;
     std::array<std::unique_ptr<Block>, 256> m_blocks;
-    std::vector<float> m_denseKerning;
+    std::array<std::unique_ptr<KerningRow>, denseSide> m_denseKerning;
     QHash<quint32, float> m_sparseKerning;
 };
 
