@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -89,6 +90,8 @@ private slots:
     void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge();
     void shouldEmbedALogoOnEveryPageOnce_data();
     void shouldEmbedALogoOnEveryPageOnce();
+    void shouldMeasureTextAsTheFontEngineKernsIt_data();
+    void shouldMeasureTextAsTheFontEngineKernsIt();
 };
 
 void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
@@ -328,4 +331,54 @@ void tst_text_boxes::shouldEmbedALogoOnEveryPageOnce()
 }
 
 QTEST_MAIN(tst_text_boxes)
+void tst_text_boxes::shouldMeasureTextAsTheFontEngineKernsIt_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kerned");
+    QTest::newRow("kerned capitals") << QStringLiteral("Liberation Sans") << false
+                                     << QStringLiteral("AVATAR Tâmara Wavy 1.234,56") << true;
+    QTest::newRow("bold with accents")
+        << QStringLiteral("Liberation Sans") << true << QStringLiteral("FÊMEAS ABATIDAS Vovô") << true;
+    QTest::newRow("other alphabets and punctuation")
+        << QStringLiteral("DejaVu Sans") << false << QStringLiteral("Ωμέγα — Москва “10 €”") << false;
+}
+
+void tst_text_boxes::shouldMeasureTextAsTheFontEngineKernsIt()
+{
+    // The widths the layout measures from its glyph tables are those the font engine gives the
+    // whole string, kerning included.
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    QFETCH(bool, kerned);
+    const double dotsPerMillimetre = 1200 / 25.4;
+    FontSpec spec;
+    spec.family = family;
+    spec.bold = bold;
+    spec.pointSize = 9;
+    const double pixels = spec.pointSize * 25.4 / 72 * dotsPerMillimetre;
+    QFont font(family);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setPixelSize(qRound(pixels));
+    QRawFont raw = QRawFont::fromFont(font);
+    QVERIFY(raw.isValid());
+    raw.setPixelSize(pixels);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    QCOMPARE(glyphs.size(), text.size());
+    double engine = 0;
+    for (const QPointF& advance :
+        raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances | QRawFont::UseDesignMetrics))
+        engine += advance.x();
+    double plain = 0;
+    for (const QPointF& advance : raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics))
+        plain += advance.x();
+    QCOMPARE(engine != plain, kerned);
+
+    TextRuns runs(dotsPerMillimetre);
+    QCOMPARE(runs.widthMillimetres(text, spec), engine / dotsPerMillimetre);
+}
+
 #include "tst_text_boxes.moc"
