@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace report;
@@ -357,6 +360,35 @@ bool exportThrough(Report& report, const QString& fileName, PdfOutput::Device de
     return ok && output.finish(report.pageSetup().paper);
 }
 
+struct ExportFigures {
+    double cpuSeconds = 0;
+    double peakMemoryMiB = 0;
+};
+
+// Runs EXPORT_PAGES, which writes FILE_NAME, from a fresh peak of memory and prints its figures as
+// PREFIX_seconds, PREFIX_cpu_seconds, PREFIX_pages_per_second and PREFIX_peak_memory_mib;
+// nothing when it fails.
+std::optional<ExportFigures> timedExport(
+    const char* prefix, int pages, const QString& fileName, const std::function<bool()>& exportPages)
+{
+    resetPeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpu = cpuSeconds();
+    if (!exportPages()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
+        return std::nullopt;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const ExportFigures figures { cpuSeconds() - cpu, peakMemoryMiB() };
+    const std::string name(prefix);
+    print((name + "_seconds").c_str(), seconds);
+    print((name + "_cpu_seconds").c_str(), figures.cpuSeconds);
+    print((name + "_pages_per_second").c_str(), pages / seconds, 1);
+    print((name + "_peak_memory_mib").c_str(), figures.peakMemoryMiB, 1);
+    return figures;
+}
+
 double fileMiB(const QString& fileName)
 {
     return QFileInfo(fileName).size() / 1048576.0;
@@ -402,39 +434,19 @@ int main(int argc, char** argv)
     // PDF device, the way it was written before.
     const QString pdfFile = QDir(folder).filePath(QStringLiteral("bench_report_engine.pdf"));
     const double screenPeak = peakMemoryMiB();
-    resetPeakMemory();
-    timer.restart();
-    cpu = cpuSeconds();
-    if (!exportPdf(report, pdfFile)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(pdfFile));
+    const std::optional<ExportFigures> own
+        = timedExport("pdf", pages, pdfFile, [&] { return exportPdf(report, pdfFile); });
+    if (!own)
         return 1;
-    }
-    const double pdfSeconds = timer.nsecsElapsed() / 1e9;
-    const double pdfCpu = cpuSeconds() - cpu;
-    print("pdf_seconds", pdfSeconds);
-    print("pdf_cpu_seconds", pdfCpu);
-    print("pdf_pages_per_second", pages / pdfSeconds, 1);
-    const double pdfPeak = peakMemoryMiB();
-    print("pdf_peak_memory_mib", pdfPeak, 1);
     if (qEnvironmentVariableIsSet("BENCH_OWN_PDF_ONLY"))
         return 0;
 
     const QString qtFile = QDir(folder).filePath(QStringLiteral("bench_report_engine_qt.pdf"));
-    resetPeakMemory();
-    timer.restart();
-    cpu = cpuSeconds();
-    if (!exportThrough(report, qtFile, PdfOutput::Device::Qt)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(qtFile));
+    const std::optional<ExportFigures> qt = timedExport(
+        "pdf_qt", pages, qtFile, [&] { return exportThrough(report, qtFile, PdfOutput::Device::Qt); });
+    if (!qt)
         return 1;
-    }
-    const double qtSeconds = timer.nsecsElapsed() / 1e9;
-    const double qtCpu = cpuSeconds() - cpu;
-    print("pdf_qt_seconds", qtSeconds);
-    print("pdf_qt_cpu_seconds", qtCpu);
-    print("pdf_qt_pages_per_second", pages / qtSeconds, 1);
-    const double qtPeak = peakMemoryMiB();
-    print("pdf_qt_peak_memory_mib", qtPeak, 1);
-    print("speedup_pdf_over_qt", qtCpu / pdfCpu, 2);
+    print("speedup_pdf_over_qt", qt->cpuSeconds / own->cpuSeconds, 2);
 
     const QString bareFile = QDir(folder).filePath(QStringLiteral("bench_bare_loop.pdf"));
     const double unpacking = unpackSeconds(document);
@@ -447,13 +459,14 @@ int main(int argc, char** argv)
     print("bare_loop_seconds", bareSeconds);
     print("bare_loop_cpu_seconds", bareCpu);
     // Processor time, so that other work on the machine does not tilt the comparison.
-    print("ratio_engine_pdf_to_bare_loop", pdfCpu / bareCpu);
-    print("ratio_pdf_to_bare_loop", pdfCpu / bareCpu);
-    print("ratio_qt_pdf_to_bare_loop", qtCpu / bareCpu);
+    print("ratio_engine_pdf_to_bare_loop", own->cpuSeconds / bareCpu);
+    print("ratio_pdf_to_bare_loop", own->cpuSeconds / bareCpu);
+    print("ratio_qt_pdf_to_bare_loop", qt->cpuSeconds / bareCpu);
     // The export's peak, the screen document it runs beside included; the stages' peaks were
     // started afresh, so the run's peak is the highest of them.
-    print("peak_memory_mib", pdfPeak, 1);
-    print("run_peak_memory_mib", std::max({ screenPeak, pdfPeak, qtPeak, peakMemoryMiB() }), 1);
+    print("peak_memory_mib", own->peakMemoryMiB, 1);
+    print("run_peak_memory_mib",
+        std::max({ screenPeak, own->peakMemoryMiB, qt->peakMemoryMiB, peakMemoryMiB() }), 1);
 
     QProcess fonts;
     fonts.start(QStringLiteral("pdffonts"), { pdfFile });

@@ -12,6 +12,7 @@
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 #include "reports/materia_prima/code_filters.h"
+#include "reports/materia_prima/named_query.h"
 #include "reports/materia_prima/payment_term_bands.h"
 #include "reports/materia_prima/run_checks.h"
 #include "reports/materia_prima/synthetic_data.h"
@@ -131,19 +132,15 @@ void TF_RReportingMateriaPrima::createControls()
     client->setObjectName(QStringLiteral("clientArea"));
     formLayout()->addWidget(client, 1);
 
-    Q_Empresa = new db::Query(this);
-    Q_Empresa->setObjectName(QStringLiteral("Q_Empresa"));
-    Q_Empresa->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Empresa->setSQL(reports::companyListSQL());
+    Q_Empresa = reports::newQuery(QStringLiteral("Q_Empresa"), reports::companyListSQL(), this);
     DsEmpresa = new db::DataSource(this);
     DsEmpresa->setObjectName(QStringLiteral("DsEmpresa"));
     DsEmpresa->setDataSet(Q_Empresa);
 
-    Q_UF = new db::Query(this);
-    Q_UF->setObjectName(QStringLiteral("Q_UF"));
-    Q_UF->setDatabaseName(QStringLiteral("Data_Base"));
-    Q_UF->setSQL({ QStringLiteral("SELECT 0 AS ORDEM, '<Todos>' AS UF FROM DUAL"), QStringLiteral("UNION"),
-        QStringLiteral("SELECT DISTINCT 1, UF FROM KELVO_MAT.ESTADO"), QStringLiteral(" ORDER BY 1, 2") });
+    Q_UF = reports::newQuery(QStringLiteral("Q_UF"),
+        { QStringLiteral("SELECT 0 AS ORDEM, '<Todos>' AS UF FROM DUAL"), QStringLiteral("UNION"),
+            QStringLiteral("SELECT DISTINCT 1, UF FROM KELVO_MAT.ESTADO"), QStringLiteral(" ORDER BY 1, 2") },
+        this);
     DS_UF = new db::DataSource(this);
     DS_UF->setObjectName(QStringLiteral("DS_UF"));
     DS_UF->setDataSet(Q_UF);

@@ -2,16 +2,14 @@
 
 #include "db/query.h"
 #include "reports/materia_prima/analytic_statement.h"
+#include "reports/materia_prima/named_query.h"
 
 namespace reports {
 
 AnalyticData::AnalyticData(QObject* parent)
     : QObject(parent)
-    , m_Q_Analitico(new db::Query(this))
+    , m_Q_Analitico(newQuery(QStringLiteral("Q_Analitico"), Q_AnaliticoSQL(), this))
 {
-    m_Q_Analitico->setObjectName(QStringLiteral("Q_Analitico"));
-    m_Q_Analitico->setDatabaseName(QStringLiteral("Data_Base"));
-    m_Q_Analitico->setSQL(Q_AnaliticoSQL());
     // Through a union the server no longer knows these columns' types.
     m_Q_Analitico->declareField(QStringLiteral("DATA"), db::FieldType::Date);
     for (const char16_t* text : { u"SEXO", u"RASTREADO", u"ASSESSOR", u"CODIGO_PRODUTO", u"QUEBRA" })

@@ -1,23 +1,11 @@
 #include "reports/materia_prima/synthetic_data.h"
 
 #include "db/query.h"
+#include "reports/materia_prima/named_query.h"
 #include "reports/materia_prima/payment_term_summary.h"
 #include "reports/materia_prima/synthetic_statements.h"
 
 namespace reports {
-
-namespace {
-
-db::Query* newQuery(const QString& name, const QStringList& sql, QObject* parent)
-{
-    auto* query = new db::Query(parent);
-    query->setObjectName(name);
-    query->setDatabaseName(QStringLiteral("Data_Base"));
-    query->setSQL(sql);
-    return query;
-}
-
-} // namespace
 
 SyntheticData::SyntheticData(QObject* parent)
     : QObject(parent)
