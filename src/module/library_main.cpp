@@ -1,4 +1,4 @@
-// The module's library: its load and unload hooks and its three exports.
+// The module's library: the object that loads and unloads the module, and its three exports.
 
 #include "module/DBSync.h"
 #include "module/ExibirJanela.h"
@@ -13,29 +13,36 @@ struct sqlite3;
 
 namespace {
 
-std::unique_ptr<module::ModuleApplication>& application()
-{
-    static std::unique_ptr<module::ModuleApplication> instance;
-    return instance;
-}
+// The module for as long as the library is loaded: loading the library runs the load sequence,
+// unloading it the units' finalisations. It is a static object rather than a pair of load and
+// unload hooks so that the C++ run time destroys it in its place among the library's static
+// objects, before those made while the module loaded, whether dlclose unloads the library or the
+// library stays loaded until the process exits.
+class LoadedModule {
+public:
+    LoadedModule()
+        : m_application(
+            std::make_unique<module::ModuleApplication>(module::ModuleApplication::moduleObjects(),
+                std::make_unique<module::UnitSections>(module::UnitSections::moduleUnits())))
+    {
+        module::ModuleApplication::setInstance(m_application.get());
+        m_application->load();
+    }
 
-// Loading the library runs the load sequence; unloading it, the units' finalisations.
-__attribute__((constructor)) void libraryLoaded()
-{
-    application() = std::make_unique<module::ModuleApplication>(module::ModuleApplication::moduleObjects(),
-        std::make_unique<module::UnitSections>(module::UnitSections::moduleUnits()));
-    module::ModuleApplication::setInstance(application().get());
-    application()->load();
-}
+    ~LoadedModule()
+    {
+        m_application->unload();
+        module::ModuleApplication::setInstance(nullptr);
+    }
 
-__attribute__((destructor)) void libraryUnloaded()
-{
-    if (!application())
-        return;
-    application()->unload();
-    module::ModuleApplication::setInstance(nullptr);
-    application().reset();
-}
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+private:
+    std::unique_ptr<module::ModuleApplication> m_application;
+};
+
+const LoadedModule loadedModule;
 
 } // namespace
 

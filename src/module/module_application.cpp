@@ -39,14 +39,27 @@ ModuleApplication::ModuleApplication(std::vector<ObjectSlot> objects, std::uniqu
 {
     if (!QApplication::instance())
         m_ownApplication = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    qAddPostRoutine(&ModuleApplication::releaseObjectsBeforeTheApplicationEnds);
 }
 
 ModuleApplication::~ModuleApplication()
+{
+    qRemovePostRoutine(&ModuleApplication::releaseObjectsBeforeTheApplicationEnds);
+    releaseObjects();
+}
+
+void ModuleApplication::releaseObjects()
 {
     // What LibExit did not release goes now, windows before the objects they may use.
     m_windows.clear();
     m_hiddenWindow.reset();
     m_objects.clear();
+}
+
+void ModuleApplication::releaseObjectsBeforeTheApplicationEnds()
+{
+    if (ModuleApplication* application = instance())
+        application->releaseObjects();
 }
 
 void ModuleApplication::load()
@@ -97,11 +110,20 @@ QWidget* ModuleApplication::hiddenWindow()
     return m_hiddenWindow.get();
 }
 
-void ModuleApplication::adopt(std::unique_ptr<QWidget> window) { m_windows.push_back(std::move(window)); }
+void ModuleApplication::adopt(std::unique_ptr<QWidget> window)
+{
+    m_windows.push_back(std::move(window));
+}
 
-ModuleApplication* ModuleApplication::instance() { return currentInstance(); }
+ModuleApplication* ModuleApplication::instance()
+{
+    return currentInstance();
+}
 
-void ModuleApplication::setInstance(ModuleApplication* application) { currentInstance() = application; }
+void ModuleApplication::setInstance(ModuleApplication* application)
+{
+    currentInstance() = application;
+}
 
 namespace {
 

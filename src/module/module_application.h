@@ -54,6 +54,13 @@ public:
     static void setInstance(ModuleApplication* application);
 
 private:
+    // Destroys the report windows, the hidden window and the module-wide objects that are left.
+    void releaseObjects();
+    // Run by the QApplication's destructor while widgets can still be destroyed: a host that ends
+    // its application without unloading the library leaves the module's widgets to the process's
+    // exit, when destroying them would reach a widget machinery that is gone.
+    static void releaseObjectsBeforeTheApplicationEnds();
+
     std::unique_ptr<QApplication> m_ownApplication;
     std::vector<ObjectSlot> m_slots;
     std::vector<std::unique_ptr<QObject>> m_objects; // in the order of creation

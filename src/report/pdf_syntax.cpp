@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace report::pdf {
 
@@ -108,20 +110,62 @@ QByteArray dateString(const QDateTime& when)
         .toLatin1();
 }
 
+namespace {
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
+
+// The compressors made so far, each lent to one deflate at a time: a compressor holds a few
+// hundred kilobytes of tables, too many to build for every stream. They are kept here rather than
+// in thread-local storage, since a thread-local object with a destructor keeps the library loaded
+// until its thread ends, and for the GUI thread that is the process's exit, when the library's
+// other objects are gone.
+class CompressorPool {
+public:
+    Compressor take()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_idle.empty()) {
+                Compressor compressor = std::move(m_idle.back());
+                m_idle.pop_back();
+                return compressor;
+            }
+        }
+        return Compressor(libdeflate_alloc_compressor(compressionLevel));
+    }
+
+    void giveBack(Compressor compressor)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_idle.push_back(std::move(compressor));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Compressor> m_idle;
+};
+
+CompressorPool& compressors()
+{
+    static CompressorPool pool;
+    return pool;
+}
+
+} // namespace
+
 QByteArray deflate(QByteArrayView data)
 {
-    struct Free {
-        void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-    };
-    // One compressor a thread, made once: it holds a few hundred kilobytes of tables.
-    thread_local const std::unique_ptr<libdeflate_compressor, Free> compressor(
-        libdeflate_alloc_compressor(compressionLevel));
+    Compressor compressor = compressors().take();
     if (!compressor)
         return {};
     QByteArray out(qsizetype(libdeflate_zlib_compress_bound(compressor.get(), std::size_t(data.size()))),
         Qt::Uninitialized);
     const std::size_t size = libdeflate_zlib_compress(
         compressor.get(), data.data(), std::size_t(data.size()), out.data(), std::size_t(out.size()));
+    compressors().giveBack(std::move(compressor));
     if (size == 0)
         return {};
     out.truncate(qsizetype(size));

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QWidget>
 #include <QtTest>
@@ -77,6 +78,22 @@ private slots:
         rows->execute();
         QVERIFY(rows->next());
         QCOMPARE(std::get<qint64>(rows->value(0)), qint64(0));
+    }
+
+    void shouldLeaveNoThreadExitWorkThatKeepsItLoaded()
+    {
+        // A thread-local object with a destructor keeps its library loaded until its thread ends:
+        // for the GUI thread, that is the process's exit, long after the host's dlclose, when
+        // the library's objects are gone. Printing once was enough to leave such an object.
+        QProcess symbols;
+        symbols.start(QStringLiteral("nm"),
+            { QStringLiteral("--dynamic"), QStringLiteral("--undefined-only"),
+                QString::fromLocal8Bit(qgetenv("MP_MODULE_FILE")) });
+        QVERIFY(symbols.waitForFinished());
+        QCOMPARE(symbols.exitCode(), 0);
+        const QByteArray undefined = symbols.readAllStandardOutput();
+        QVERIFY(undefined.contains("sqlite3_open_v2"));
+        QVERIFY2(!undefined.contains("__cxa_thread_atexit"), "the library registers thread-exit destructors");
     }
 
     void shouldTakeItsFunctionsAwayFromAHandleItWasFirstOn()
