@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using report::Document;
 using report::Page;
 
@@ -131,6 +132,8 @@ private slots:
     void shouldOpenOnFirstPageWithPageFieldFocused();
     void shouldShowPageTypedAndKeepFocusOnEnter();
     void shouldShowPageTypedWhenTabLeavesField();
+    void shouldReplaceThePageNumberOnceTheFieldIsReached_data();
+    void shouldReplaceThePageNumberOnceTheFieldIsReached();
     void shouldUpdatePageFieldFromPageButtons();
     void shouldGoToNextPageTopWithPageDownAtBottom();
     void shouldGoToPreviousPageBottomWithPageUpAtTop();
@@ -194,6 +197,41 @@ void TestPreview::shouldShowPageTypedWhenTabLeavesField()
     QCOMPARE(shown.page(), 7);
     QVERIFY(preview.AdrockComboBox1->hasFocus());
     QCOMPARE(preview.NumEdit1->PaintedText(), QStringLiteral("7"));
+}
+
+void TestPreview::shouldReplaceThePageNumberOnceTheFieldIsReached_data()
+{
+    QTest::addColumn<double>("clickAt"); // across the field, 0 its left edge, 1 its right edge
+    QTest::addColumn<bool>("withCtrlG");
+    QTest::newRow("clicked left of the number") << 0.1 << false;
+    QTest::newRow("clicked right of the number") << 0.9 << false;
+    QTest::newRow("Ctrl+G with the caret after the number") << -1.0 << true;
+}
+
+void TestPreview::shouldReplaceThePageNumberOnceTheFieldIsReached()
+{
+    QFETCH(double, clickAt);
+    QFETCH(bool, withCtrlG);
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    TNumEdit& field = *preview.NumEdit1;
+    QCOMPARE(field.text(), u"1"_s);
+
+    if (withCtrlG) {
+        // End scrolls the page and leaves the caret after the number
+        QTest::keyClick(&field, Qt::Key_End);
+        QVERIFY(!field.hasSelectedText());
+        QTest::keyClick(&field, Qt::Key_G, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(
+            &field, Qt::LeftButton, {}, QPoint(int(field.width() * clickAt), field.height() / 2));
+    }
+    QTest::keyClicks(&field, u"7"_s);
+    QTest::keyClick(&field, Qt::Key_Return);
+
+    QCOMPARE(field.text(), u"7"_s);
+    QCOMPARE(shown.page(), 7);
 }
 
 void TestPreview::shouldUpdatePageFieldFromPageButtons()
