@@ -29,5 +29,8 @@ their datasets, or as JSON.")
 # reports are laid out with, which no binary links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+# Qt's own texts (dialog buttons, the print dialog) in the module's languages; without them
+# those texts stay in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
 include(CPack)

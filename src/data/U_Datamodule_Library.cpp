@@ -57,6 +57,10 @@ TDataModule_Library::TDataModule_Library(const db::DeploymentSettings& settings,
     m_Database1->setDatabaseName(QStringLiteral("Data_Base"));
     m_Database1->setParams(connectionParameters(settings));
     m_Database1->setAfterConnect([this](db::Database& database) { Database1AfterConnect(database); });
+    // The language's translations are installed above the localizer's; the file, when there is
+    // one, is the deployment's choice for the toolkit's texts and goes back on top.
+    connect(m_siLangDispatcher_Main, &TsiLangDispatcher::activeLanguageChanged, m_cxLocalizer,
+        &TcxLocalizer::raise);
     DataModuleCreate();
 }
 

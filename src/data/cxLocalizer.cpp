@@ -85,6 +85,14 @@ void TcxLocalizer::setActive(bool active)
         QCoreApplication::removeTranslator(this);
 }
 
+void TcxLocalizer::raise()
+{
+    if (!m_active)
+        return;
+    QCoreApplication::removeTranslator(this);
+    QCoreApplication::installTranslator(this);
+}
+
 QString TcxLocalizer::text(const QString& key, const QString& fallback) const
 {
     if (m_languageIndex < 0)

@@ -26,6 +26,9 @@ public:
 
     bool Active() const { return m_active; }
     void setActive(bool active);
+    // While active, installs it again above the translators installed since, so that the file
+    // keeps the last word on the toolkit's texts.
+    void raise();
 
     // The text of KEY in the selected language, or FALLBACK.
     QString text(const QString& key, const QString& fallback) const;

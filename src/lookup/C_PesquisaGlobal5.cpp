@@ -76,6 +76,8 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
     for (int column = 0; column < Query->FieldCount(); ++column)
         DBGrid1->setColumnHidden(
             column, Query->Fields(column).FieldName().toUpper() == QLatin1StringView("ROWID"));
+    // A hidden column leaves its room to the others.
+    fitColumns();
 }
 
 void TF_PesquisaGlobal5::clickSearchButton()

@@ -14,6 +14,7 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
@@ -58,6 +59,9 @@ LookupDialog::LookupDialog(
     DBGrid1 = new ui::DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(DataSource1);
+    // The grid's titles take their default width again whenever the rows are replaced.
+    connect(DataSource1, &QAbstractItemModel::modelReset, this, &LookupDialog::fitColumns);
+    DBGrid1->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +180,36 @@ void LookupDialog::setSearchArea(QWidget* area)
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, area);
 }
 
+void LookupDialog::fitColumns()
+{
+    DBGrid1->resizeColumnsToContents();
+    m_contentWidths.clear();
+    for (int column = 0; column < DBGrid1->horizontalHeader()->count(); ++column)
+        m_contentWidths << DBGrid1->columnWidth(column);
+    fillGridWidth();
+}
+
+void LookupDialog::fillGridWidth()
+{
+    const QHeaderView* titles = DBGrid1->horizontalHeader();
+    int last = -1;
+    for (int visual = titles->count() - 1; visual >= 0 && last < 0; --visual) {
+        if (!titles->isSectionHidden(titles->logicalIndex(visual)))
+            last = titles->logicalIndex(visual);
+    }
+    if (last < 0 || last >= m_contentWidths.size())
+        return;
+    const int others = titles->length() - titles->sectionSize(last);
+    DBGrid1->setColumnWidth(last, std::max(m_contentWidths.at(last), DBGrid1->viewport()->width() - others));
+}
+
+bool LookupDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::Resize)
+        fillGridWidth();
+    return QDialog::eventFilter(watched, event);
+}
+
 bool LookupDialog::runModal()
 {
     setResult(0);
@@ -199,6 +233,7 @@ void LookupDialog::showEvent(QShowEvent* event)
     // The data module comes after the dialogs in the load order: its styles are taken when shown.
     if (DataModule_Library)
         DataModule_Library->Main_StyleRepository().apply(QStringLiteral("Default"), *DBGrid1);
+    fitColumns();
     ui::guard([this] { FormShow(); });
 }
 

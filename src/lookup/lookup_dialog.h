@@ -77,6 +77,9 @@ protected:
     QToolButton* newSearchButton(QWidget* area);
     // Opens the dialog centred on the screen.
     void setCentred(bool centred) { m_centred = centred; }
+    // Sizes each shown column to its title and texts; the last one shown takes what the others
+    // leave of the grid's width. The dialog does it whenever the query's rows are replaced.
+    void fitColumns();
     // Runs the dialog modally from a fresh result: true when the user confirmed ("OK").
     bool runModal();
     // The value of the current row's column COLUMN (1 for the first).
@@ -91,13 +94,17 @@ protected:
     virtual void retranslateUi();
     // Esc and Enter act only through the menus' shortcuts.
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createToolBar();
     void createPopupMenu(const QString& searchCaption);
+    void fillGridWidth();
 
     ui::PopupMenus* m_popupMenus = nullptr;
     bool m_centred = true;
+    // What each column needs for its title and texts, by logical index.
+    QList<int> m_contentWidths;
 };
 
 // Shortcut of the modal result that confirms a lookup, as its callers test it.

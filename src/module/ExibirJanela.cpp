@@ -7,6 +7,7 @@
 #include "ui/message_box.h"
 #include "ui/modal_seam.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace module {
@@ -64,8 +65,9 @@ void ExibirJanela(std::unique_ptr<TF_RReportingMateriaPrima> window, bool modal)
     }
     if (!clocksAgree(server, local)) {
         ui::MessageBox::show(nullptr,
-            { QStringLiteral("Aviso"),
-                QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+            { QCoreApplication::translate("ExibirJanela", "Aviso"),
+                QCoreApplication::translate(
+                    "ExibirJanela", "Data/hora do servidor é muito diferente do computador local."),
                 QMessageBox::Warning, QMessageBox::Ok });
         return;
     }

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
@@ -66,6 +67,22 @@ QLabel* groupCaption(QWidget* parent, const QString& name, const QString& captio
     setTextColour(label, ui::navy);
     return label;
 }
+
+// The page field. It keeps the focus while the window is open, so a click in it seldom brings the
+// focus (which selects the number): the click selects the number itself, so that the page typed
+// next replaces it. A drag still selects a part.
+class PageField : public TNumEdit {
+public:
+    using TNumEdit::TNumEdit;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        TNumEdit::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && hasFocus() && !hasSelectedText())
+            selectAll();
+    }
+};
 
 // The page number in the page field: its value in the general float format read as an integer,
 // which fails for a fraction and for a number beyond the integer range (written in exponent form).
@@ -149,7 +166,7 @@ void TF_Preview::createToolBar()
         Panel2, QStringLiteral("SpeedButton3"), tr("Primeira página"), QStyle::SP_MediaSkipBackward);
     SpeedButton4 = pageButton(
         Panel2, QStringLiteral("SpeedButton4"), tr("Página anterior"), QStyle::SP_MediaSeekBackward);
-    NumEdit1 = new TNumEdit(Panel2);
+    NumEdit1 = new PageField(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->setToolTip(tr("Ir para a página ..."));
     NumEdit1->SetAlignment(Qt::AlignHCenter);
@@ -445,6 +462,8 @@ void TF_Preview::Imprime1Click()
 void TF_Preview::Irparapgina1Click()
 {
     NumEdit1->setFocus(Qt::ShortcutFocusReason);
+    // Also when the field had the focus already: the page typed next replaces the number.
+    NumEdit1->selectAll();
 }
 
 void TF_Preview::Zoom1Click()

@@ -109,13 +109,16 @@ bool printDocument(const Document& document, QWidget* parent, QString* errorStri
     printer.setFromTo(1, std::max(1, document.pageCount()));
     printer.setPrintRange(QPrinter::AllPages);
 
+    // The dialog takes the file it offers for printing to a file from the printer as it is built:
+    // "Report.pdf" in the documents folder. The printer then goes back to its default destination,
+    // so that the dialog opens on the printer; the user may pick the file instead, or name a ".raf"
+    // file for the archive.
+    printer.setOutputFileName(defaultPdfFileName());
     QPrintDialog dialog(&printer, parent);
+    printer.setOutputFileName(QString());
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile
         | QAbstractPrintDialog::PrintShowPageSize);
     dialog.setMinMax(1, std::max(1, document.pageCount()));
-    // The dialog opens on printing to "Report.pdf" in the documents folder; the user may pick a
-    // printer instead, or name a ".raf" file for the archive.
-    printer.setOutputFileName(defaultPdfFileName());
     if (ui::ModalSeam::exec(dialog) != QDialog::Accepted)
         return false;
     return printDocument(document, printer, errorString, parent);

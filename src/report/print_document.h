@@ -10,10 +10,10 @@ namespace report {
 class Document;
 
 // Asks for a printer, page range and copies in the print dialog (run through ui::ModalSeam) and
-// prints DOCUMENT. The dialog offers printing to a file: "Report.pdf" in the user's documents
-// folder by default; a file name ending in ".raf" receives the engine's archive
-// ("ReportArchive.raf"). Progress shows while the pages are output, with a Cancel button. False
-// when the user cancelled or the output failed.
+// prints DOCUMENT. The dialog opens on the default printer and offers printing to a file:
+// "Report.pdf" in the user's documents folder by default; a file name ending in ".raf" receives
+// the engine's archive ("ReportArchive.raf"). Progress shows while the pages are output, with a
+// Cancel button. False when the user cancelled or the output failed.
 bool printDocument(const Document& document, QWidget* parent = nullptr, QString* errorString = nullptr);
 
 // Prints DOCUMENT on an already set-up PRINTER (its page range and copies apply), showing progress

@@ -12,10 +12,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +70,24 @@ QStringList descriptions(const lookup::WordSearchDialog& dialog)
     return testsupport::columnTexts(*dialog.DBGrid1, 1);
 }
 
+// Suppliers with names longer than a default column, as the report window's supplier lookup lists them.
+QString suppliersDdl()
+{
+    return u"CREATE TABLE FORNECEDOR (CODIGO NUMBER, NOME VARCHAR2(60), CIDADE VARCHAR2(40));"
+           "INSERT INTO FORNECEDOR VALUES (1, 'Márcio Gonçalves de Albuquerque Figueiredo', 'Campo Grande');"
+           "INSERT INTO FORNECEDOR VALUES (2, 'Agropecuária Três Irmãos do Pantanal Ltda', 'Aquidauana');"
+           "INSERT INTO FORNECEDOR VALUES (3, 'Ana', 'Dourados');"_s;
+}
+
+// What a column of GRID needs to show its title and its texts whole; hidden columns need nothing.
+int neededWidth(const QTableView& grid, int column)
+{
+    if (grid.isColumnHidden(column))
+        return 0;
+    const QAbstractItemView& view = grid;
+    return std::max(view.sizeHintForColumn(column), grid.horizontalHeader()->sectionSizeHint(column));
+}
+
 } // namespace
 
 class TestWordSearch : public QObject {
@@ -116,6 +136,58 @@ private slots:
         QCOMPARE(openAfterSearch, found.size() > 1);
         QCOMPARE(current, found.first());
         QCOMPARE(chosen, result);
+    }
+
+    void shouldSizeTheColumnsToTheDialogAndTheirTexts_data()
+    {
+        QTest::addColumn<bool>("variant5");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("statement");
+        const auto suppliers = u"SELECT CODIGO, NOME AS \"Nome\", CIDADE FROM FORNECEDOR"_s;
+        QTest::newRow("variant 5 as it opens") << true << u"none"_s << suppliers;
+        QTest::newRow("variant 2 as it opens") << false << u"none"_s << suppliers;
+        QTest::newRow("variant 5 sorted by a title") << true << u"sort"_s << suppliers;
+        QTest::newRow("variant 2 after a search") << false << u"search"_s << suppliers;
+        QTest::newRow("variant 5 with a hidden ROWID column")
+            << true << u"none"_s
+            << u"SELECT CODIGO, NOME AS \"Nome\", 'AAAA' || CODIGO AS \"ROWID\" FROM FORNECEDOR"_s;
+    }
+
+    void shouldSizeTheColumnsToTheDialogAndTheirTexts()
+    {
+        QFETCH(bool, variant5);
+        QFETCH(QString, action);
+        QFETCH(QString, statement);
+        testsupport::DbFixture fixture(suppliersDdl());
+        const auto dialog = newDialog(variant5);
+        int rows = 0;
+        QStringList cut;
+        int columnsWidth = 0;
+        int gridWidth = 0;
+        ModalUser user([&](QDialog&) {
+            if (action == u"sort"_s)
+                testsupport::clickTitle(*dialog->DBGrid1, 1);
+            else if (action == u"search"_s)
+                searchFor(*dialog, u"a"_s);
+            const ui::DataGrid& grid = *dialog->DBGrid1;
+            rows = grid.model()->rowCount();
+            for (int column = 0; column < grid.model()->columnCount(); ++column) {
+                if (grid.columnWidth(column) < neededWidth(grid, column))
+                    cut << grid.model()->headerData(column, Qt::Horizontal).toString();
+                if (!grid.isColumnHidden(column))
+                    columnsWidth += grid.columnWidth(column);
+            }
+            gridWidth = grid.viewport()->width();
+        });
+
+        // "Contendo": the first comparison of variant 2, the third of variant 5
+        openVariant(*dialog, statement, 1, 2, variant5 ? 3 : 1, pgWordSearch);
+
+        QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
+        QCOMPARE(rows, 3);
+        QCOMPARE(cut, QStringList());
+        // The texts are short enough to fit: the columns fill the grid, no more.
+        QCOMPARE(columnsWidth, gridWidth);
     }
 
     void shouldFindAWordWithASingleQuoteAsText()

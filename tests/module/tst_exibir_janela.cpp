@@ -1,4 +1,5 @@
 #include "data/U_Datamodule_Library.h"
+#include "data/siLangDispatcher.h"
 #include "module/ExibirJanela.h"
 #include "module/module_application.h"
 #include "module/unit_sections.h"
@@ -81,6 +82,34 @@ private slots:
         }
         // A modal window is destroyed in both cases.
         QVERIFY(F_RReportingMateriaPrima.isNull());
+    }
+
+    void shouldWarnInTheModulesLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Spanish") << 2 << QStringLiteral("Aviso")
+                                 << QStringLiteral(
+                                        "Fecha/hora del servidor muy diferente de la del equipo local.");
+        QTest::newRow("English")
+            << 3 << QStringLiteral("Warning")
+            << QStringLiteral("The server's date/time is very different from the local computer's.");
+    }
+
+    void shouldWarnInTheModulesLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        m_dataModule->siLangDispatcher_Main().setActiveLanguage(language);
+        pinClocks(46000.5 + 1, 46000.5);
+
+        module::Ex_F_RReportingMateriaPrima(true);
+
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().title, title);
+        QCOMPARE(m_messages.first().text, text);
     }
 
     void shouldOpenNonModalWindowsWithoutComparingTheClocks()

@@ -1,6 +1,7 @@
 #include "output/U_Preview.h"
 
 #include "controls/NumEdit.h"
+#include "data/siLangDispatcher.h"
 #include "report/data_pipeline.h"
 #include "report/document.h"
 #include "report/page_viewer.h"
@@ -11,10 +12,12 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using report::Document;
 using report::Page;
 
@@ -131,6 +135,8 @@ private slots:
     void shouldOpenOnFirstPageWithPageFieldFocused();
     void shouldShowPageTypedAndKeepFocusOnEnter();
     void shouldShowPageTypedWhenTabLeavesField();
+    void shouldReplaceThePageNumberOnceTheFieldIsReached_data();
+    void shouldReplaceThePageNumberOnceTheFieldIsReached();
     void shouldUpdatePageFieldFromPageButtons();
     void shouldGoToNextPageTopWithPageDownAtBottom();
     void shouldGoToPreviousPageBottomWithPageUpAtTop();
@@ -147,6 +153,8 @@ private slots:
     void shouldGenerateWhenShownWithoutActivation();
     void shouldShowThumbnailsWhenDesignAsks_data();
     void shouldShowThumbnailsWhenDesignAsks();
+    void shouldSpeakTheModulesLanguage_data();
+    void shouldSpeakTheModulesLanguage();
 };
 
 void TestPreview::shouldOpenOnFirstPageWithPageFieldFocused()
@@ -194,6 +202,41 @@ void TestPreview::shouldShowPageTypedWhenTabLeavesField()
     QCOMPARE(shown.page(), 7);
     QVERIFY(preview.AdrockComboBox1->hasFocus());
     QCOMPARE(preview.NumEdit1->PaintedText(), QStringLiteral("7"));
+}
+
+void TestPreview::shouldReplaceThePageNumberOnceTheFieldIsReached_data()
+{
+    QTest::addColumn<double>("clickAt"); // across the field, 0 its left edge, 1 its right edge
+    QTest::addColumn<bool>("withCtrlG");
+    QTest::newRow("clicked left of the number") << 0.1 << false;
+    QTest::newRow("clicked right of the number") << 0.9 << false;
+    QTest::newRow("Ctrl+G with the caret after the number") << -1.0 << true;
+}
+
+void TestPreview::shouldReplaceThePageNumberOnceTheFieldIsReached()
+{
+    QFETCH(double, clickAt);
+    QFETCH(bool, withCtrlG);
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    TNumEdit& field = *preview.NumEdit1;
+    QCOMPARE(field.text(), u"1"_s);
+
+    if (withCtrlG) {
+        // End scrolls the page and leaves the caret after the number
+        QTest::keyClick(&field, Qt::Key_End);
+        QVERIFY(!field.hasSelectedText());
+        QTest::keyClick(&field, Qt::Key_G, Qt::ControlModifier);
+    } else {
+        QTest::mouseClick(
+            &field, Qt::LeftButton, {}, QPoint(int(field.width() * clickAt), field.height() / 2));
+    }
+    QTest::keyClicks(&field, u"7"_s);
+    QTest::keyClick(&field, Qt::Key_Return);
+
+    QCOMPARE(field.text(), u"7"_s);
+    QCOMPARE(shown.page(), 7);
 }
 
 void TestPreview::shouldUpdatePageFieldFromPageButtons()
@@ -524,6 +567,61 @@ void TestPreview::shouldShowThumbnailsWhenDesignAsks()
     QVERIFY(complete);
     QCOMPARE(columnVisible, showThumbnails);
     QCOMPARE(thumbnails, pageCount);
+}
+
+void TestPreview::shouldSpeakTheModulesLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("imprime");
+    QTest::addColumn<QString>("zoom");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("printButton");
+    QTest::addColumn<QString>("toFile");
+    QTest::newRow("Portuguese") << 1 << u"Visualização"_s << u"&Imprime"_s << u"Largura da Página"_s
+                                << u"Página 1 de 12"_s << u"&Imprimir"_s << u"Imprimir para arquivo (PDF)"_s;
+    QTest::newRow("Spanish") << 2 << u"Vista Previa"_s << u"&Imprimir"_s << u"Ancho de Página"_s
+                             << u"Página 1 de 12"_s << u"Im&primir"_s << u"Imprimir a archivo (PDF)"_s;
+    QTest::newRow("English") << 3 << u"Preview"_s << u"&Print"_s << u"Page Width"_s << u"Page 1 of 12"_s
+                             << u"&Print"_s << u"Print to File (PDF)"_s;
+}
+
+void TestPreview::shouldSpeakTheModulesLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, imprime);
+    QFETCH(QString, zoom);
+    QFETCH(QString, status);
+    QFETCH(QString, printButton);
+    QFETCH(QString, toFile);
+    data::TsiLangDispatcher dispatcher;
+    dispatcher.setActiveLanguage(language);
+
+    ShownPreview shown;
+    QVERIFY(shown.active());
+    TF_Preview& preview = *shown.preview;
+    QString shownPrintButton;
+    QStringList destinations;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        dialog.show();
+        if (const auto* buttons = dialog.findChild<QDialogButtonBox*>())
+            shownPrintButton = buttons->button(QDialogButtonBox::Ok)->text();
+        if (const auto* list = dialog.findChild<QComboBox*>(u"printers"_s)) {
+            for (int index = 0; index < list->count(); ++index)
+                destinations << list->itemText(index);
+        }
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(preview.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+    ui::ModalSeam::setHandler({});
+
+    QCOMPARE(preview.windowTitle(), title);
+    QCOMPARE(preview.B_Imprime->text(), imprime);
+    QCOMPARE(preview.AdrockComboBox1->currentText(), zoom);
+    QCOMPARE(preview.L_Status->text(), status);
+    QCOMPARE(shownPrintButton, printButton);
+    QVERIFY2(destinations.contains(toFile), qPrintable(destinations.join(u", "_s)));
 }
 
 QTEST_MAIN(TestPreview)

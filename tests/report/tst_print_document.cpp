@@ -6,14 +6,19 @@
 #include "report/print_document.h"
 #include "ui/modal_seam.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace report;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -29,6 +34,13 @@ Document* numberedPages(Document* document, int count)
     return document;
 }
 
+// The file the print dialog offers for printing to a file, in its file field.
+QString offeredFile(const QPrintDialog& dialog)
+{
+    const auto* field = dialog.findChild<QLineEdit*>(u"filename"_s);
+    return field ? field->text() : QString();
+}
+
 } // namespace
 
 class tst_print_document : public QObject {
@@ -40,6 +52,7 @@ private:
 private slots:
     void cleanup() { ui::ModalSeam::setHandler({}); }
     void shouldPrintTheChosenPageRangeAndCopiesToAFile();
+    void shouldOpenOnTheDefaultPrinterAndPrintToTheFileChosen();
     void shouldWriteAnArchiveWhenTheFileIsNamedSo();
     void shouldPrintNothingWhenTheDialogIsCancelled();
     void shouldShowProgressAndLeaveNoFileWhenCancelled_data();
@@ -59,7 +72,7 @@ void tst_print_document::shouldPrintTheChosenPageRangeAndCopiesToAFile()
         if (!printDialog)
             return dialog.exec();
         QPrinter* printer = printDialog->printer();
-        offeredFile = printer->outputFileName();
+        offeredFile = ::offeredFile(*printDialog);
         maximumPage = printDialog->maxPage();
         rangeOffered = printDialog->testOption(QAbstractPrintDialog::PrintPageRange);
         // The user picks pages 2 to 3, two copies, into a PDF file.
@@ -72,6 +85,7 @@ void tst_print_document::shouldPrintTheChosenPageRangeAndCopiesToAFile()
 
     QString error;
     QVERIFY2(printDocument(document, nullptr, &error), qPrintable(error));
+    QCOMPARE(offeredFile, defaultPdfFileName());
     QVERIFY(offeredFile.endsWith(QStringLiteral("/Report.pdf")));
     QVERIFY(defaultArchiveFileName().endsWith(QStringLiteral("/ReportArchive.raf")));
     QCOMPARE(maximumPage, 5);
@@ -85,6 +99,54 @@ void tst_print_document::shouldPrintTheChosenPageRangeAndCopiesToAFile()
     QCOMPARE(pdf.pageText(2), QStringLiteral("pagina2"));
     QVERIFY(qAbs(pdf.pageSizes[0].width() - 297) < 0.5);
     QVERIFY(qAbs(pdf.first(QStringLiteral("pagina2")).box.left() - 20) < 0.5);
+}
+
+void tst_print_document::shouldOpenOnTheDefaultPrinterAndPrintToTheFileChosen()
+{
+    Document document;
+    numberedPages(&document, 2);
+    const QString file = m_dir.filePath(u"chosen.pdf"_s);
+    // Where a printer goes when nobody chooses: this machine's default destination.
+    const QPrinter untouched(QPrinter::HighResolution);
+    QString handedFile = u"not seen"_s;
+    QPrinter::OutputFormat handedFormat {};
+    QString handedPrinter;
+    QString offered;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        auto* printDialog = qobject_cast<QPrintDialog*>(&dialog);
+        if (!printDialog)
+            return dialog.exec();
+        const QPrinter& printer = *printDialog->printer();
+        handedFile = printer.outputFileName();
+        handedFormat = printer.outputFormat();
+        handedPrinter = printer.printerName();
+        // The user picks printing to a file, types its name over the one offered and prints.
+        dialog.show();
+        auto* destinations = dialog.findChild<QComboBox*>(u"printers"_s);
+        auto* fileField = dialog.findChild<QLineEdit*>(u"filename"_s);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        if (!destinations || !fileField || !buttons)
+            return int(QDialog::Rejected);
+        destinations->setCurrentIndex(destinations->count() - 1);
+        offered = fileField->text();
+        fileField->selectAll();
+        fileField->insert(file);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return dialog.result();
+    });
+
+    QString error;
+    QVERIFY2(printDocument(document, nullptr, &error), qPrintable(error));
+
+    // The dialog opened on the printer, with no file set, and offered "Report.pdf" for a file
+    QCOMPARE(handedFile, QString());
+    QCOMPARE(handedFormat, untouched.outputFormat());
+    QCOMPARE(handedPrinter, untouched.printerName());
+    QCOMPARE(offered, defaultPdfFileName());
+    const auto pdf = testsupport::readPdfText(file);
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    QCOMPARE(pdf.pageCount(), 2);
+    QCOMPARE(pdf.pageText(1), u"pagina2"_s);
 }
 
 void tst_print_document::shouldWriteAnArchiveWhenTheFileIsNamedSo()
@@ -114,7 +176,7 @@ void tst_print_document::shouldPrintNothingWhenTheDialogIsCancelled()
     numberedPages(&document, 2);
     QString offered;
     ui::ModalSeam::setHandler([&](QDialog& dialog) {
-        offered = qobject_cast<QPrintDialog*>(&dialog)->printer()->outputFileName();
+        offered = offeredFile(*qobject_cast<QPrintDialog*>(&dialog));
         return int(QDialog::Rejected);
     });
     QVERIFY(!printDocument(document));
