@@ -20,7 +20,7 @@ struct CommandUsage {
 
 constexpr CommandUsage commandUsages[] = {
     { "",
-        "materia-prima [--language 1|2|3] [--non-modal] [--screenshot FILE.png]\n"
+        "materia-prima [--db FILE] [--language 1|2|3] [--non-modal] [--screenshot FILE.png]\n"
         "                                                 open the report window\n"
         "materia-prima --help | --version\n" },
     { "demo-db", "materia-prima demo-db FILE [--scale N] [--seed S]\n" },

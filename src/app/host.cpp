@@ -1,10 +1,14 @@
 #include "app/host.h"
 
 #include "app/command_line.h"
+#include "app/database_login.h"
 #include "app/demo_database.h"
 #include "app/option_reader.h"
 #include "app/window_screenshot.h"
+#include "data/U_Datamodule_Library.h"
+#include "db/database.h"
 #include "db/deployment_settings.h"
+#include "db/error.h"
 #include "erpdb/connection.h"
 #include "erpdb/server_error.h"
 #include "erpdb/statement.h"
@@ -100,8 +104,10 @@ int runHost(const QStringList& arguments, Console& console)
 {
     QStringList rest = arguments;
     const bool modal = !rest.removeAll(QStringLiteral("--non-modal"));
-    OptionReader options(rest, { QStringLiteral("--language"), QStringLiteral("--screenshot") });
+    OptionReader options(
+        rest, { QStringLiteral("--db"), QStringLiteral("--language"), QStringLiteral("--screenshot") });
     QString problem = options.problem();
+    const auto chosenDatabase = options.value(QStringLiteral("--db"));
     const auto language = options.value(QStringLiteral("--language"));
     const auto screenshot = options.value(QStringLiteral("--screenshot"));
     if (problem.isEmpty() && language
@@ -114,15 +120,29 @@ int runHost(const QStringList& arguments, Console& console)
         return UsageError;
     }
 
-    const QString database = deploymentDatabase(console);
+    const QString database = chosenDatabase ? *chosenDatabase : deploymentDatabase(console);
     if (database.isEmpty())
         return Refused;
-    const db::DeploymentSettings settings = db::DeploymentSettings::load();
+    db::DeploymentSettings settings = db::DeploymentSettings::loadFor(database);
+    if (chosenDatabase) {
+        // Named on the command line: logged in to as the commands log in to their --db.
+        const auto login = loginForDatabase(QStringLiteral("materia-prima"), database, std::nullopt, console);
+        if (!login)
+            return Refused;
+        settings.login = *login;
+    }
 
     try {
-        const auto connection
-            = erpdb::Connection::open(database, settings.login.userName, settings.login.password);
-        writeHandOverRows(*connection, settings, languageFor(language));
+        // The host logs in as the ERP does, with the session's role, formats and company set; the
+        // module adopts the session as it is.
+        db::Database connection;
+        connection.setDatabaseName(QStringLiteral("Host_Base"));
+        connection.setParams(data::TDataModule_Library::connectionParameters(settings));
+        connection.setAfterConnect([&settings](db::Database& database) {
+            data::startErpSession(database, settings.login.rolePassword);
+        });
+        connection.Open();
+        writeHandOverRows(connection.connection(), settings, languageFor(language));
 
         const QString path = moduleLibraryPath();
         ModuleLibrary module(path);
@@ -140,7 +160,7 @@ int runHost(const QStringList& arguments, Console& console)
             return Refused;
         }
 
-        dbSync(nullptr, connection->handle(), nullptr);
+        dbSync(nullptr, connection.Handle(), nullptr);
         std::unique_ptr<WindowScreenshot> picture;
         if (screenshot)
             picture = std::make_unique<WindowScreenshot>(*screenshot);
@@ -158,6 +178,9 @@ int runHost(const QStringList& arguments, Console& console)
         console.out << QStringLiteral("wrote the window's picture: %1\n").arg(*screenshot);
         return Success;
     } catch (const erpdb::ServerError& error) {
+        console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());
+        return Refused;
+    } catch (const db::Error& error) {
         console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());
         return Refused;
     } catch (const std::exception& error) {

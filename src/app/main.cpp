@@ -20,12 +20,22 @@ bool hasDisplay()
         || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
-// Without a display there is no window to open: make sure the demo database is there, print its
-// synthetic report beside it and say where (the results, on standard output), and point at the
-// commands that work headless (a message, on standard error).
-int runHeadless(app::Console& console)
+// The database that --db names among ARGUMENTS, if any.
+QString chosenDatabase(const QStringList& arguments)
 {
-    const QString database = app::deploymentDatabase(console);
+    const qsizetype option = arguments.indexOf(QStringLiteral("--db"));
+    return option >= 0 ? arguments.value(option + 1) : QString();
+}
+
+// Without a display there is no window to open: make sure the database the window would open is
+// there (the demo database unless --db names one), print its synthetic report beside it and say
+// where (the results, on standard output), and point at the commands that work headless (a
+// message, on standard error).
+int runHeadless(const QStringList& arguments, app::Console& console)
+{
+    QString database = chosenDatabase(arguments);
+    if (database.isEmpty())
+        database = app::deploymentDatabase(console);
     if (database.isEmpty())
         return app::Refused;
     console.out << QStringLiteral("database: %1\n").arg(database);
@@ -84,7 +94,7 @@ int main(int argc, char* argv[])
         // The demo report is laid out with the system's fonts, drawn off screen.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication application(argc, argv);
-        return runHeadless(console);
+        return runHeadless(arguments, console);
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("materia-prima"));

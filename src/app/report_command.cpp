@@ -8,7 +8,6 @@
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
-#include "erpdb/erp_database_file.h"
 #include "erpdb/server_error.h"
 #include "output/DatasetExport.h"
 #include "report/generator.h"
@@ -208,25 +207,12 @@ int runReportCommand(const QStringList& arguments, Console& console)
         console.err << QStringLiteral("%1: %2\n").arg(command, problem) << usage();
         return UsageError;
     }
-    if (!QFileInfo::exists(*file)) {
-        console.err << QStringLiteral("%1: no database file %2\n").arg(command, *file);
+    const auto login = loginForDatabase(command, *file, options.value(QStringLiteral("--user")), console);
+    if (!login)
         return Refused;
-    }
-    if (const auto reason = erpdb::whyNotAnErpDatabase(*file)) {
-        console.err << QStringLiteral("%1: %2 is not an ERP database: %3\n").arg(command, *file, *reason);
-        return Refused;
-    }
-    const auto login = findLogin(*file, options.value(QStringLiteral("--user")));
-    if (!login) {
-        console.err << QStringLiteral(
-            "%1: no password: set MATERIA_PRIMA_PASSWORD or run it from a terminal\n")
-                           .arg(command);
-        return Refused;
-    }
 
     try {
-        db::DeploymentSettings settings = db::DeploymentSettings::load();
-        settings.serverName = *file;
+        db::DeploymentSettings settings = db::DeploymentSettings::loadFor(*file);
         settings.login = *login;
         data::TDataModule_Library dataModule(settings);
         // Like the window, the run starts from the session's company unless told otherwise.

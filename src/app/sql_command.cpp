@@ -6,11 +6,9 @@
 #include "app/sql_script.h"
 #include "db/value_text.h"
 #include "erpdb/connection.h"
-#include "erpdb/erp_database_file.h"
 #include "erpdb/server_error.h"
 #include "erpdb/statement.h"
 
-#include <QFileInfo>
 #include <QTextStream>
 
 #include <cmath>
@@ -75,21 +73,10 @@ int runSqlCommand(const QStringList& arguments, Console& console)
         console.err << QStringLiteral("materia-prima sql: %1\n").arg(problem) << usage();
         return UsageError;
     }
-    if (!QFileInfo::exists(*file)) {
-        console.err << QStringLiteral("materia-prima sql: no database file %1\n").arg(*file);
+    const auto login = loginForDatabase(
+        QStringLiteral("materia-prima sql"), *file, options.value(QStringLiteral("--user")), console);
+    if (!login)
         return Refused;
-    }
-    if (const auto reason = erpdb::whyNotAnErpDatabase(*file)) {
-        console.err
-            << QStringLiteral("materia-prima sql: %1 is not an ERP database: %2\n").arg(*file, *reason);
-        return Refused;
-    }
-    const auto login = findLogin(*file, options.value(QStringLiteral("--user")));
-    if (!login) {
-        console.err << QStringLiteral("materia-prima sql: no password: set MATERIA_PRIMA_PASSWORD or run it "
-                                      "from a terminal\n");
-        return Refused;
-    }
 
     try {
         const auto connection = erpdb::Connection::open(*file, login->userName, login->password);

@@ -116,10 +116,16 @@ void TDataModule_Library::DataModuleCreate()
 
 void TDataModule_Library::Database1AfterConnect(db::Database& database)
 {
+    startErpSession(database, m_rolePassword);
+}
+
+void startErpSession(db::Database& database, const QString& rolePassword)
+{
     db::Query query;
     query.setDatabaseName(database.DatabaseName());
 
-    query.setSQL({ QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ") + checkedRolePassword(m_rolePassword) });
+    query.setSQL(
+        { QStringLiteral("SET ROLE KELVO_USER IDENTIFIED BY ") + checkedRolePassword(rolePassword) });
     query.ExecSQL();
 
     query.setSQL({ QStringLiteral("BEGIN KELVO.SET_NLS_PARAMETERS; END;") });

@@ -64,6 +64,11 @@ private:
     QString m_rolePassword;
 };
 
+// What the ERP's login does on a connection it opens: enables the module's role with
+// ROLE_PASSWORD, sets the server's session formats and makes the parameter DEFAULT COMPANY of
+// DATABASE the session's company (1 when it is missing or no number). Raises the first error.
+void startErpSession(db::Database& database, const QString& rolePassword);
+
 } // namespace data
 
 // The module-wide instance, emptied when it is destroyed.

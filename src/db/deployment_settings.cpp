@@ -92,6 +92,12 @@ void rememberLoginIn(QSettings& settings, const QString& file, const DatabaseLog
     settings.endArray();
 }
 
+QString serverNameOfTheFile()
+{
+    QSettings settings(DeploymentSettings::filePath(), QSettings::IniFormat);
+    return settings.value(connectionGroup + QStringLiteral("/ServerName")).toString();
+}
+
 } // namespace
 
 std::optional<QString> environmentSetting(const char* name)
@@ -112,18 +118,27 @@ QString DeploymentSettings::filePath()
 
 DeploymentSettings DeploymentSettings::load()
 {
+    return loadFor(environmentSetting("MATERIA_PRIMA_SERVER_NAME").value_or(serverNameOfTheFile()));
+}
+
+DeploymentSettings DeploymentSettings::loadFor(const QString& serverName)
+{
     DeploymentSettings result;
     {
         QSettings settings(filePath(), QSettings::IniFormat);
         settings.beginGroup(connectionGroup);
-        result.serverName = settings.value(QStringLiteral("ServerName")).toString();
         result.login = readLogin(settings);
         result.defaultCompany
             = settings.value(QStringLiteral("DefaultCompany"), QStringLiteral("1")).toString();
     }
+    result.serverName = serverName;
+    // The file's login may belong to another database than the one chosen.
+    if (!serverName.isEmpty()) {
+        if (const auto kept = loginFor(serverName))
+            result.login = *kept;
+    }
     const auto override
         = [](QString& value, const char* name) { value = environmentSetting(name).value_or(value); };
-    override(result.serverName, "MATERIA_PRIMA_SERVER_NAME");
     override(result.login.userName, "MATERIA_PRIMA_USER_NAME");
     override(result.login.password, "MATERIA_PRIMA_PASSWORD");
     override(result.login.rolePassword, "MATERIA_PRIMA_ROLE_PASSWORD");

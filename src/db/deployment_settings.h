@@ -28,8 +28,12 @@ struct DeploymentSettings {
     QString defaultCompany;
 
     static QString filePath();
-    // The file's values with the environment's on top.
+    // The file's values with the environment's on top. The server chosen is logged in to with
+    // the login kept for it, when there is one, rather than the file's own: the environment's
+    // user, password and role password still come first.
     static DeploymentSettings load();
+    // The same for SERVER_NAME in place of the server the file and the environment choose.
+    static DeploymentSettings loadFor(const QString& serverName);
 
     // Remembers LOGIN for FILE, replacing what was known for it. Both raise db::Error when the
     // file cannot be written in full, owner-only.

@@ -25,21 +25,32 @@ QString dateTimeToString(double days)
     return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-std::optional<double> stringToFloat(QStringView text)
+namespace {
+
+std::optional<double> readFloat(QStringView text, const QLocale& locale)
 {
-    const QStringView trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    // Thousands separators are refused, so that "1.5" is one and a half in every locale.
-    QLocale locale;
-    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    QLocale reader = locale;
+    reader.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
-    double value = locale.toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(trimmed, &ok);
+    const double value = reader.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+} // namespace
+
+std::optional<double> stringToFloat(QStringView text)
+{
+    // Thousands separators are refused, so that "1.5" is one and a half in every locale.
+    if (const auto value = localeStringToFloat(text))
+        return value;
+    return readFloat(text, QLocale::c());
+}
+
+std::optional<double> localeStringToFloat(QStringView text)
+{
+    return readFloat(text, QLocale());
 }
 
 std::optional<double> stringToDateTime(QStringView text)

@@ -17,6 +17,9 @@ QString dateTimeToString(double days);
 // Reads a number written with the current locale's decimal separator, or with a point; blanks
 // around it are ignored. Empty when the text is no number.
 std::optional<double> stringToFloat(QStringView text);
+// Reads a number only as the current locale writes one, without thousands separators: "1.234"
+// is no number in Brazil. Blanks around it are ignored.
+std::optional<double> localeStringToFloat(QStringView text);
 // Reads "dd/mm/yyyy" with an optional "hh:mm" or "hh:mm:ss". Empty when the text is no date.
 std::optional<double> stringToDateTime(QStringView text);
 

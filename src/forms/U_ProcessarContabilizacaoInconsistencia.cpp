@@ -1,6 +1,7 @@
 #include "forms/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "data/U_KELVO.h"
+#include "data/short_date_format.h"
 #include "db/data_source.h"
 #include "db/error.h"
 #include "db/query.h"
@@ -122,7 +123,7 @@ private:
 
 QString shortDate(double serverDateTime)
 {
-    return QLocale().toString(erpdb::fromDayNumber(serverDateTime).date(), QLocale::ShortFormat);
+    return data::dateToText(erpdb::fromDayNumber(serverDateTime).date());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "module/module_application.h"
 
 #include "data/U_Datamodule_Library.h"
+#include "data/short_date_format.h"
 #include "db/deployment_settings.h"
 #include "db/unhandled_errors.h"
 #include "errors/U_Erro.h"
@@ -9,7 +10,6 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
-#include "module/short_date_format.h"
 #include "module/unit_sections.h"
 #include "ui/application_errors.h"
 
@@ -76,7 +76,7 @@ void ModuleApplication::load()
         LifecycleTrace::record(QStringLiteral("create ") + slot.name);
         m_objects.push_back(slot.create());
     }
-    setModuleShortDateFormat();
+    data::setModuleShortDateFormat();
 }
 
 void ModuleApplication::exit()

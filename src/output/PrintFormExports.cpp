@@ -41,7 +41,7 @@ constexpr double defaultColumnWidth = 8.43;
 void writeValueByItsText(XlsWorksheet& sheet, int column, int row, const db::Field& field)
 {
     const QString text = field.AsString();
-    if (db::stringToFloat(text)) {
+    if (db::localeStringToFloat(text)) {
         sheet.setAsFloat(column, row, field.AsFloat());
         return;
     }
@@ -80,7 +80,8 @@ void PrintFormExports::exportar_excel2(db::Query& Q_Registro, const QString& cam
         sheet.Clear();
         XLS.setFilename(caminho);
         XLS.Add();
-        sheet.setName(tr("Relatório"));
+        // The sheet's name belongs to the file, not to the window: the same in every language.
+        sheet.setName(QStringLiteral("Relatório"));
 
         Q_Registro.First();
         for (int column = 0; column < Q_Registro.FieldCount(); ++column)

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -182,6 +183,15 @@ private slots:
             QVERIFY2(result.out.contains(option), qPrintable(option + u" in "_s + result.out));
     }
 
+    void shouldNameTheWindowsOptionsOnTheWindowsUsageLine()
+    {
+        const Run result = run({ u"--help"_s });
+        QCOMPARE(result.exitCode, 0);
+        const QString window = result.out.section(u'\n', 0, 0);
+        for (const QString& option : { u"--db FILE"_s, u"--language"_s, u"--non-modal"_s, u"--screenshot"_s })
+            QVERIFY2(window.contains(option), qPrintable(option + u" in "_s + window));
+    }
+
     void shouldPrintTheVersion()
     {
         const Run result = run({ u"--version"_s });
@@ -216,6 +226,22 @@ private slots:
         QVERIFY(!text.find(QStringLiteral("Abate")).isEmpty());
     }
 
+    void shouldPrintTheReportOfTheDatabaseNamedWhenThereIsNoDisplay()
+    {
+        QTemporaryDir user;
+        const QProcessEnvironment shared = m_environment;
+        m_environment = testsupport::ownUserEnvironment(user.path());
+        const QString file = user.filePath(u"novo.db"_s);
+        QCOMPARE(run({ u"demo-db"_s, file }).exitCode, 0);
+        const Run result = run({ u"--db"_s, file });
+        m_environment = shared;
+
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(
+            result.out.contains(user.filePath(u"demo-sintetico.pdf"_s)), qPrintable(result.out + result.err));
+        QVERIFY(!QFile::exists(user.filePath(u"data/materia-prima/demo.db"_s)));
+    }
+
     void shouldWriteAPictureOfTheWindowAsItOpens()
     {
         QTemporaryDir user;
@@ -239,6 +265,42 @@ private slots:
                 colours.insert(image.pixel(x, y));
         }
         QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+    }
+
+    void shouldOpenTheWindowOnADatabaseMadeByDemoDb_data()
+    {
+        QTest::addColumn<QString>("namedBy");
+        QTest::newRow("--db") << u"--db"_s;
+        QTest::newRow("the environment") << u"MATERIA_PRIMA_SERVER_NAME"_s;
+        QTest::newRow("the settings' server name") << u"ServerName"_s;
+    }
+
+    void shouldOpenTheWindowOnADatabaseMadeByDemoDb()
+    {
+        QFETCH(QString, namedBy);
+        // A user of their own, whose settings know the new database's login and nothing else
+        QTemporaryDir user;
+        const QProcessEnvironment shared = m_environment;
+        m_environment = testsupport::ownUserEnvironment(user.path());
+        const QString file = user.filePath(u"novo.db"_s);
+        QCOMPARE(run({ u"demo-db"_s, file }).exitCode, 0);
+
+        const QString picture = user.filePath(u"janela.png"_s);
+        QStringList arguments { u"--screenshot"_s, picture };
+        if (namedBy == u"--db"_s)
+            arguments = QStringList { u"--db"_s, file } + arguments;
+        else if (namedBy == u"ServerName"_s)
+            QSettings(user.filePath(u"config/materia-prima/settings.ini"_s), QSettings::IniFormat)
+                .setValue(u"Connection/ServerName"_s, file);
+        else
+            m_environment.insert(namedBy, file);
+        const Run result = run(arguments);
+        m_environment = shared;
+
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        QVERIFY(!QImage(picture).isNull());
+        // The database named is the one opened: no demo database was made instead.
+        QVERIFY(!QFile::exists(user.filePath(u"data/materia-prima/demo.db"_s)));
     }
 
     void shouldWriteTheRunsDatasetsByTheFilesExtension()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -81,6 +82,48 @@ private slots:
         QVERIFY(!db::DeploymentSettings::loginFor(QStringLiteral("/data/c.db")));
         // Remembering a login does not change which database the deployment uses.
         QCOMPARE(db::DeploymentSettings::load().serverName, QString());
+    }
+
+    void shouldLogInToTheChosenServerWithTheLoginKeptForIt_data()
+    {
+        QTest::addColumn<QString>("serverName"); // in the settings file
+        QTest::addColumn<QStringList>("environment"); // NAME=value
+        QTest::addColumn<QStringList>("login"); // user, password, role password
+        const QString kept = QStringLiteral("/data/novo.db");
+        const QStringList keptLogin { QStringLiteral("NOVO"), QStringLiteral("pn"), QStringLiteral("RN") };
+        QTest::newRow("server named by the environment")
+            << QString() << QStringList { QStringLiteral("MATERIA_PRIMA_SERVER_NAME=") + kept } << keptLogin;
+        QTest::newRow("server named in the settings") << kept << QStringList() << keptLogin;
+        QTest::newRow("user and password of the environment")
+            << kept
+            << QStringList { QStringLiteral("MATERIA_PRIMA_USER_NAME=OUTRO"),
+                   QStringLiteral("MATERIA_PRIMA_PASSWORD=po") }
+            << QStringList { QStringLiteral("OUTRO"), QStringLiteral("po"), QStringLiteral("RN") };
+        QTest::newRow("server without a kept login")
+            << QString() << QStringList { QStringLiteral("MATERIA_PRIMA_SERVER_NAME=/data/outro.db") }
+            << QStringList { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("B") };
+    }
+
+    void shouldLogInToTheChosenServerWithTheLoginKeptForIt()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QStringList, environment);
+        QFETCH(QStringList, login);
+        db::DeploymentSettings::useDatabase(QStringLiteral("/data/erp.db"),
+            { QStringLiteral("DEMO"), QStringLiteral("a"), QStringLiteral("B") });
+        db::DeploymentSettings::rememberLogin(QStringLiteral("/data/novo.db"),
+            { QStringLiteral("NOVO"), QStringLiteral("pn"), QStringLiteral("RN") });
+        if (!serverName.isEmpty()) {
+            QSettings(db::DeploymentSettings::filePath(), QSettings::IniFormat)
+                .setValue(QStringLiteral("Connection/ServerName"), serverName);
+        }
+        for (const QString& variable : environment)
+            qputenv(variable.section(u'=', 0, 0).toLocal8Bit(), variable.section(u'=', 1).toLocal8Bit());
+
+        const auto settings = db::DeploymentSettings::load();
+        QCOMPARE(
+            (QStringList { settings.login.userName, settings.login.password, settings.login.rolePassword }),
+            login);
     }
 
     void shouldRaiseWhenTheLoginCannotBeWritten_data()

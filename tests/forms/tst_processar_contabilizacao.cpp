@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -38,6 +39,23 @@ private:
                        .arg(i == 1 ? description : QStringLiteral("Conta sem centro de custo"));
         }
         m_database->exec(sql + QStringLiteral("COMMIT;"));
+    }
+
+    // The list WINDOW prints when the user clicks "&Imprime" and prints to a file; read back.
+    testsupport::PdfText printed(TF_ProcessarContabilizacaoInconsistencia& window)
+    {
+        const QString file = m_folder.filePath(QStringLiteral("inconsistencias.pdf"));
+        QFile::remove(file);
+        ui::ModalSeam::setHandler([&](QDialog& dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(&dialog);
+            // The progress of the output runs as it would for the user.
+            if (!print)
+                return dialog.exec();
+            print->printer()->setOutputFileName(file);
+            return int(QDialog::Accepted);
+        });
+        window.B_Imprime->click();
+        return testsupport::readPdfText(file);
     }
 
 private slots:
@@ -83,18 +101,7 @@ private slots:
         window.Q_Inconsistencia->First();
         QCOMPARE(window.Q_Inconsistencia->FieldByName(u"DESCRICAO").AsString(), description.left(250));
 
-        const QString file = m_folder.filePath(QStringLiteral("inconsistencias.pdf"));
-        ui::ModalSeam::setHandler([&](QDialog& dialog) {
-            auto* print = qobject_cast<QPrintDialog*>(&dialog);
-            // The progress of the output runs as it would for the user.
-            if (!print)
-                return dialog.exec();
-            print->printer()->setOutputFileName(file);
-            return int(QDialog::Accepted);
-        });
-        window.B_Imprime->click();
-
-        const auto pdf = testsupport::readPdfText(file);
+        const auto pdf = printed(window);
         QVERIFY2(pdf.ok, qPrintable(pdf.error));
         QCOMPARE(pdf.pageCount(), 1);
         const QString page = pdf.pageText(0);
@@ -114,6 +121,28 @@ private slots:
         // The title sits where the layout puts it, right-aligned.
         QVERIFY(
             qAbs(pdf.first(QStringLiteral("Contabilização")).box.right() - (6.35 + 99.748 + 97.102)) < 0.5);
+    }
+
+    void shouldPrintThePeriodAsDayMonthYearWhateverTheLocale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("United States") << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+
+    void shouldPrintThePeriodAsDayMonthYearWhateverTheLocale()
+    {
+        QFETCH(QLocale, locale);
+        const testsupport::LocaleScope scope(locale);
+        recordInconsistencies(1, QStringLiteral("Conta inexistente"));
+        TF_ProcessarContabilizacaoInconsistencia window;
+
+        const auto pdf = printed(window);
+        QVERIFY2(pdf.ok, qPrintable(pdf.error));
+        const QString page = pdf.pageText(0);
+        // The server's day, from and to.
+        static const QRegularExpression period(QStringLiteral(R"(Período: (\d\d/\d\d/\d{4}) a \1(?!\d))"));
+        QVERIFY2(period.match(page).hasMatch(), qPrintable(page));
     }
 };
 

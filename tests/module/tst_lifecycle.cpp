@@ -1,4 +1,5 @@
 #include "data/U_Datamodule_Library.h"
+#include "data/short_date_format.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal2.h"
 #include "lookup/C_PesquisaGlobal5.h"
@@ -6,7 +7,6 @@
 #include "module/component_pack.h"
 #include "module/lifecycle_trace.h"
 #include "module/module_application.h"
-#include "module/short_date_format.h"
 #include "module/unit_sections.h"
 #include "services/interface_registry.h"
 #include "ui/application_errors.h"
@@ -177,6 +177,7 @@ private slots:
             << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("05/03/2026");
         QTest::newRow("Germany, dots")
             << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("05.03.2026");
+        QTest::newRow("C, month as a word and no separator") << QLocale::c() << QStringLiteral("05/03/2026");
     }
 
     void shouldWriteDatesDayMonthYearWithTheRegionalSeparator()
@@ -184,8 +185,8 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(QString, text);
         QLocale::setDefault(locale);
-        module::setModuleShortDateFormat();
-        QCOMPARE(module::dateToText(QDate(2026, 3, 5)), text);
+        data::setModuleShortDateFormat();
+        QCOMPARE(data::dateToText(QDate(2026, 3, 5)), text);
     }
 };
 

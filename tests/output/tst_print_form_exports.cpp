@@ -3,7 +3,9 @@
 
 #include "output/PrintFormExports.h"
 
+#include "data/siLangDispatcher.h"
 #include "db/query.h"
+#include "db/value_text.h"
 #include "report/report_design.h"
 #include "ui/application_errors.h"
 
@@ -93,6 +95,24 @@ private slots:
         QVERIFY(!sheet.cell(u"C3"_s));
         QVERIFY(!sheet.cell(u"E3"_s));
         QVERIFY(!sheet.cell(u"A4"_s));
+    }
+
+    void shouldNameTheSheetRelatorioInEveryLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Spanish") << 2;
+        QTest::newRow("English") << 3;
+    }
+
+    void shouldNameTheSheetRelatorioInEveryLanguage()
+    {
+        QFETCH(int, language);
+        data::TsiLangDispatcher dispatcher;
+        dispatcher.setActiveLanguage(language);
+        const auto workbook = exportedTyped(u"registro.xlsx"_s);
+        dispatcher.setActiveLanguage(1);
+        QVERIFY2(workbook.ok, qPrintable(workbook.error));
+        QCOMPARE(workbook.sheetNames().value(0), u"Relatório"_s);
     }
 
     void shouldAskToShowTheWorkbookAndOpenItOnYes_data()
@@ -220,6 +240,40 @@ private slots:
         // "12,5" reads as a number under the Brazilian locale.
         QCOMPARE(number(sheet, u"E2"_s), 12.5);
         QVERIFY(!sheet.cell(u"C3"_s));
+    }
+
+    void shouldReadATextAsANumberOnlyAsTheUsersLocaleWritesOne_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("isNumber");
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        const QLocale unitedStates(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("decimal comma in Brazil") << brazil << u"12,5"_s << true;
+        QTest::newRow("negative whole number in Brazil") << brazil << u"-3"_s << true;
+        QTest::newRow("point of thousands in Brazil") << brazil << u"1.234"_s << false;
+        QTest::newRow("thousands and decimals in Brazil") << brazil << u"1.234,5"_s << false;
+        QTest::newRow("decimal point in the United States") << unitedStates << u"1.5"_s << true;
+        QTest::newRow("comma of thousands in the United States") << unitedStates << u"1,234"_s << false;
+    }
+
+    void shouldReadATextAsANumberOnlyAsTheUsersLocaleWritesOne()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, value);
+        QFETCH(bool, isNumber);
+        const testsupport::LocaleScope scope(locale);
+        m_database->exec(u"UPDATE REGISTRO SET TEXTO = '%1' WHERE CODIGO = 1"_s.arg(value));
+        reopen(u"SELECT TEXTO FROM REGISTRO ORDER BY CODIGO"_s);
+
+        const auto workbook = exportedByText(u"registro.xlsx"_s);
+        QVERIFY2(workbook.ok, qPrintable(workbook.error));
+        const testsupport::XlsxSheet& sheet = workbook.sheets.at(0);
+        QVERIFY(sheet.cell(u"A2"_s));
+        if (isNumber)
+            QCOMPARE(number(sheet, u"A2"_s), *db::stringToFloat(value));
+        else
+            QCOMPARE(text(sheet, u"A2"_s), value);
     }
 
     void shouldWidenColumnsForTitlesAndValues()

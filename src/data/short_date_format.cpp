@@ -1,8 +1,8 @@
-#include "module/short_date_format.h"
+#include "data/short_date_format.h"
 
 #include <QLocale>
 
-namespace module {
+namespace data {
 
 namespace {
 
@@ -12,12 +12,14 @@ QString& currentFormat()
     return format;
 }
 
-// The separator the regional short date format puts between its fields.
+// The separator the regional short date format puts between its fields. A format that parts
+// them with blanks alone (the C locale's "d MMM yyyy", which names the month) has none that
+// numbers can take: the slash stands in.
 QChar regionalDateSeparator()
 {
     const QString regional = QLocale().dateFormat(QLocale::ShortFormat);
     for (const QChar c : regional) {
-        if (!c.isLetter() && c != u'\'')
+        if (!c.isLetter() && c != u'\'' && !c.isSpace())
             return c;
     }
     return u'/';
@@ -42,4 +44,4 @@ QString dateToText(const QDate& date)
     return date.toString(currentFormat());
 }
 
-} // namespace module
+} // namespace data
