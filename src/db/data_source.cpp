@@ -197,6 +197,11 @@ bool DataSource::setCurrentRow(int row)
 {
     if (!m_dataSet || !m_dataSet->Active() || row < 0)
         return false;
+    // A view's cursor pushed aside by rows coming or going is no move of the user's: the dataset
+    // places its own cursor once the change is done, and a record being cancelled or deleted
+    // must not be posted on the way.
+    if (m_changing)
+        return true;
     return guarded([&] { moveTo(row); });
 }
 

@@ -57,6 +57,7 @@ public:
 
 public slots:
     // Moves the dataset to ROW, posting a pending edit first. False when that was refused.
+    // Ignored while the rows are changing: the dataset then places its cursor itself.
     bool setCurrentRow(int row);
 
 signals:

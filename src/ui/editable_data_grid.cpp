@@ -13,11 +13,10 @@
 
 namespace ui {
 
-namespace {
-
-// Hands every cell editor's keys to the grid before the editor sees them, so that the grid's
-// keys work while a cell is being edited.
-class CellDelegate : public QStyledItemDelegate {
+// Hands every cell editor's keys to the grid before the delegate's own handling of them (which
+// would take Esc only to close the editor), so that the grid's keys work while a cell is being
+// edited. The view installs the delegate on each editor as the editor's event filter.
+class EditableDataGrid::CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(EditableDataGrid* grid)
         : QStyledItemDelegate(grid)
@@ -25,28 +24,25 @@ public:
     {
     }
 
-    QWidget* createEditor(
-        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+protected:
+    bool eventFilter(QObject* editor, QEvent* event) override
     {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (editor)
-            editor->installEventFilter(m_grid);
-        return editor;
+        if (event->type() == QEvent::KeyPress && m_grid->handledKey(*static_cast<QKeyEvent*>(event)))
+            return true;
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
 
 private:
     EditableDataGrid* m_grid;
 };
 
-} // namespace
-
 EditableDataGrid::EditableDataGrid(QWidget* parent)
     : DataGrid(parent)
 {
-    // The editor follows the cursor only while the grid has the focus (see currentChanged): the
-    // view's own trigger would take the focus from the window's other controls.
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // The editor follows the cursor, but only while the grid has the focus (see edit).
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked
+        | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+        | QAbstractItemView::SelectedClicked);
     setItemDelegate(new CellDelegate(this));
 }
 
@@ -60,22 +56,16 @@ QString EditableDataGrid::deleteQuestion()
 
 void EditableDataGrid::keyPressEvent(QKeyEvent* event)
 {
-    bool handled = false;
-    guard([&] { handled = gridKey(*event); });
-    if (handled)
+    if (handledKey(*event))
         return;
     DataGrid::keyPressEvent(event);
 }
 
-bool EditableDataGrid::eventFilter(QObject* watched, QEvent* event)
+bool EditableDataGrid::handledKey(const QKeyEvent& key)
 {
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        bool handled = false;
-        guard([&] { handled = gridKey(*static_cast<QKeyEvent*>(event)); });
-        if (handled)
-            return true;
-    }
-    return DataGrid::eventFilter(watched, event);
+    bool handled = false;
+    guard([&] { handled = gridKey(key); });
+    return handled;
 }
 
 bool EditableDataGrid::gridKey(const QKeyEvent& key)
@@ -148,22 +138,22 @@ bool EditableDataGrid::hasFocusWithin() const
     return focused && (focused == this || isAncestorOf(focused));
 }
 
-void EditableDataGrid::editCurrentCell()
+bool EditableDataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-    if (currentIndex().isValid() && state() != QAbstractItemView::EditingState && hasFocusWithin())
-        edit(currentIndex());
-}
-
-void EditableDataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
-{
-    DataGrid::currentChanged(current, previous);
-    editCurrentCell();
+    // Opening the editor takes the focus: the cursor moved by the program while the user is in
+    // another control leaves it there.
+    if (trigger == QAbstractItemView::CurrentChanged && !hasFocusWithin())
+        return false;
+    return DataGrid::edit(index, trigger, event);
 }
 
 void EditableDataGrid::focusInEvent(QFocusEvent* event)
 {
     DataGrid::focusInEvent(event);
-    editCurrentCell();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && state() != QAbstractItemView::EditingState
+        && current.flags().testFlag(Qt::ItemIsEditable))
+        edit(current, QAbstractItemView::CurrentChanged, nullptr);
 }
 
 void EditableDataGrid::focusOutEvent(QFocusEvent* event)

@@ -21,15 +21,20 @@ public:
     // The text of the confirmation before a row is deleted.
     static QString deleteQuestion();
 
+    using DataGrid::edit;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
-    // Runs the grid's own keys; false for the keys left to the view or the cell's editor.
+    class CellDelegate;
+
+    // Runs the grid's own keys, its errors going to the application's handler; false for the
+    // keys left to the view or the cell's editor.
+    bool handledKey(const QKeyEvent& key);
     bool gridKey(const QKeyEvent& key);
     void closeOpenEditor(bool keepItsText);
     void appendRow();
@@ -37,7 +42,6 @@ private:
     void dropUntouchedNewRow();
     // The focus is in the grid or in a cell's editor.
     bool hasFocusWithin() const;
-    void editCurrentCell();
 };
 
 } // namespace ui

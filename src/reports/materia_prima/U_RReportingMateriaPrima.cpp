@@ -339,9 +339,7 @@ void TF_RReportingMateriaPrima::FormShow()
     Q_UF->First();
     DBLookupComboBox2->setKeyValue(Q_UF->FieldByName(u"UF").AsVariant());
     DBLookupComboEmpresa->setKeyValue(GetEmpresaPadrao());
-    grpMateriaPrima->setVisible(false);
-    cxGBanalitico->setVisible(false);
-    pnlForn->setVisible(false);
+    showAnalyticFilters(false);
 }
 
 void TF_RReportingMateriaPrima::FormClose()
@@ -357,11 +355,18 @@ void TF_RReportingMateriaPrima::closeEvent(QCloseEvent* event)
 
 void TF_RReportingMateriaPrima::cxRGEstiloRelatorioClick()
 {
+    showAnalyticFilters(estiloRelatorio() == 0);
+}
+
+void TF_RReportingMateriaPrima::showAnalyticFilters(bool shown)
+{
     // Hidden filters keep their values; only the analytic run reads them.
-    const bool analitico = estiloRelatorio() == 0;
     for (QWidget* area : { static_cast<QWidget*>(cxGBanalitico), static_cast<QWidget*>(grpMateriaPrima),
              static_cast<QWidget*>(pnlForn) })
-        area->setVisible(analitico);
+        area->setVisible(shown);
+    // The "Abate" group covers the bands: hidden under it they would still take the focus and
+    // the keys that the user types, unseen.
+    gpPrazoPagamento->setVisible(!shown);
 }
 
 void TF_RReportingMateriaPrima::filterExit(const reports::CodeFilter& filter)

@@ -127,6 +127,8 @@ private:
     void createFilters();
     void createBandGrid();
     void orderTabs();
+    // The analytic filters when SHOWN, else the payment-term bands that they cover.
+    void showAnalyticFilters(bool shown);
     void retranslateUi();
 
     void filterExit(const reports::CodeFilter& filter);

@@ -25,9 +25,11 @@ constexpr std::array<Measure, 3> measures { {
 
 using Sums = std::array<double, measures.size()>;
 
+// In whole days, kept as real numbers: a stored band may end far beyond any integer type, as a
+// band without a limit does.
 struct BandEnds {
-    int initial;
-    int final;
+    double initial;
+    double final;
 
     bool encloses(double term) const { return term >= initial && term <= final; }
 };
@@ -48,13 +50,19 @@ private:
     db::Query& m_query;
 };
 
+// A band's end rounded to a whole day, halves to the even neighbour (the default rounding mode).
+double wholeDay(const db::Field& end)
+{
+    return std::nearbyint(end.AsFloat());
+}
+
 // The bands' ends in grid order, in whole days.
 std::vector<BandEnds> bandEnds(db::Query& bands)
 {
     std::vector<BandEnds> ends;
     for (bands.First(); !bands.Eof(); bands.Next())
-        ends.push_back({ bands.FieldByName(u"VALOR_INICIAL").AsInteger(),
-            bands.FieldByName(u"VALOR_FINAL").AsInteger() });
+        ends.push_back(
+            { wholeDay(bands.FieldByName(u"VALOR_INICIAL")), wholeDay(bands.FieldByName(u"VALOR_FINAL")) });
     return ends;
 }
 

@@ -148,6 +148,10 @@ private slots:
         QTest::newRow("terms above the last band and in a gap are passed over")
             << QStringLiteral("A|0|5;B|10|20") << QStringList { "C|25|100", "C|7|100", "C|15|100", "C|3|100" }
             << QStringList { "A|0|0|100|75|100|75", "B|0|0|100|25|100|25" };
+        QTest::newRow("band ends beyond the range of a 32-bit integer")
+            << QStringLiteral("Antecipado|-99999999999|-1;Sem limite|0|99999999999")
+            << QStringList { "C|40000|300", "C|-3|100" }
+            << QStringList { "Antecipado|0|0|100|25|100|25", "Sem limite|0|0|300|75|300|75" };
         QTest::newRow("no values in the period") << QStringLiteral("A|0|5;B|6|20") << QStringList {}
                                                  << QStringList { "A|0|0|0|0|0|0", "B|0|0|0|0|0|0" };
     }

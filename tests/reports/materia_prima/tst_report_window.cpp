@@ -123,6 +123,9 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         ui::ApplicationErrors::setHandler(
             [this](const std::exception& error) { m_errors << QString::fromUtf8(error.what()); });
         module::setClocks(module::Clocks { [] { return 46000.5; }, [] { return 46000.5; } });
+        // Standard error is kept for errors: any warning fails the test, but the headless
+        // platform's own.
+        QTest::failOnWarning(QRegularExpression(u"^(?!This plugin does not support propagateSizeHints)"_s));
         m_lookup = std::make_unique<TF_PesquisaGlobal5>();
         F_PesquisaGlobal5 = m_lookup.get();
     }
@@ -366,6 +369,46 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
     }
 
+    void shouldTabIntoTheBandGridOnlyWhileItShows_data()
+    {
+        QTest::addColumn<QList<int>>("styles"); // the style items clicked, in order
+        QTest::addColumn<bool>("reached");
+        QTest::newRow("synthetic") << QList<int> {} << true;
+        QTest::newRow("analytic, the grid covered") << QList<int> { 0 } << false;
+        QTest::newRow("analytic and back to synthetic") << QList<int> { 0, 1 } << true;
+    }
+
+    void shouldTabIntoTheBandGridOnlyWhileItShows()
+    {
+        QFETCH(QList<int>, styles);
+        QFETCH(bool, reached);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            for (int style : styles)
+                QTest::mouseClick(
+                    style == 0 ? window.estiloAnalitico : window.estiloSintetico, Qt::LeftButton);
+
+            // Once round every control that Tab reaches, and more.
+            window.DBLookupComboEmpresa->setFocus(Qt::MouseFocusReason);
+            bool gridReached = false;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                gridReached
+                    = gridReached || window.gpPrazoPagamento->isAncestorOf(QApplication::focusWidget());
+            }
+            QCOMPARE(gridReached, reached);
+            if (reached)
+                return;
+            // What is typed after the last filter goes nowhere near the bands.
+            window.NumEditprod->setFocus(Qt::MouseFocusReason);
+            QTest::keyClick(window.NumEditprod, Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), u"ZZ"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(window.Q_PrazoPagamento().State(), db::DataSetState::Browse);
+            QCOMPARE(window.gridPrazoPagamento->model()->index(0, 0).data().toString(), u"À Vista"_s);
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
     void shouldPrintOnThePrinterOrPreviewByTheButton()
     {
         m_fixture->slaughter(
@@ -527,6 +570,72 @@ INSERT INTO "KELVO_VEN.PRODUTO" VALUES ('123', 123, 'SAL MINERAL', 'KG');
         });
     }
 
+    void shouldLetTheUserDiscardARefusedBand_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<QStringList>("messages");
+        const QString refusal = u"Operação não Permitida! Faixa Cadastrada."_s;
+        QTest::newRow("Esc") << Qt::KeyboardModifiers() << Qt::Key_Escape << QStringList { refusal };
+        QTest::newRow("Ctrl+Del, confirmed") << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::Key_Delete
+                                             << QStringList { refusal, u"Delete record?"_s };
+    }
+
+    void shouldLetTheUserDiscardARefusedBand()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(Qt::Key, key);
+        QFETCH(QStringList, messages);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            ui::EditableDataGrid& grid = *window.gridPrazoPagamento;
+            typeNewBand(grid, { u"Sobreposta"_s, u"20"_s, u"60"_s });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QCOMPARE(m_messages.size(), 1);
+            QTRY_COMPARE(grid.currentIndex().row(), 5);
+
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            QCOMPARE(messageTexts(), messages);
+            QCOMPARE(window.Q_PrazoPagamento().State(), db::DataSetState::Browse);
+            QCOMPARE(grid.model()->rowCount(), 5);
+
+            // The bands can be stored again.
+            m_answer = QMessageBox::Yes;
+            QTest::mouseClick(window.btnAlterar, Qt::LeftButton);
+            QCOMPARE(m_messages.size(), messages.size() + 1);
+            QCOMPARE(window.Q_PrazoPagamento().RecordCount(), 5);
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
+    void shouldRunWithABandStoredWithoutLimit()
+    {
+        // A purchase paid in 10,002 days, which the last band takes once it has no limit.
+        m_fixture->paymentForm(90, 10002);
+        m_fixture->receipt(1, 1, SyntheticFixture::day(today), "R", 7, 1, 100, 2, 90);
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            ui::EditableDataGrid& grid = *window.gridPrazoPagamento;
+            grid.setFocus(Qt::MouseFocusReason);
+            grid.setCurrentIndex(grid.model()->index(4, 2));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(QApplication::focusWidget(), u"99999999999"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            m_answer = QMessageBox::Yes;
+            QTest::mouseClick(window.btnAlterar, Qt::LeftButton);
+        });
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+
+        withWindow([&](TF_RReportingMateriaPrima& window) {
+            QTest::mouseClick(window.B_Visualiza, Qt::LeftButton);
+            QCOMPARE(m_dialogs, QStringList { u"TF_Preview"_s });
+            db::Query& summary = window.Synthetic().Q_ResumoPorPrazoPagamento();
+            summary.Last();
+            QCOMPARE(summary.FieldByName(u"DESCRICAO").AsString(), u"Acima de 28 Dias"_s);
+            QCOMPARE(summary.FieldByName(u"VALOR_COMPRA").AsFloat(), 200.0);
+        });
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
+    }
+
     void shouldStoreTheBandsOnlyWhenTheUserSaysYes_data()
     {
         QTest::addColumn<QMessageBox::StandardButton>("answer");
@@ -618,6 +727,14 @@ private:
         const QAbstractItemModel* model = lookup.DBGrid1->model();
         for (int row = 0; row < model->rowCount(); ++row)
             texts << model->index(row, 1).data().toString();
+        return texts;
+    }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const ui::MessageBoxCall& call : m_messages)
+            texts << call.text;
         return texts;
     }
 
