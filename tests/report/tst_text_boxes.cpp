@@ -82,9 +82,20 @@ class tst_text_boxes : public QObject {
     Q_OBJECT
 
 private:
+    // DOCUMENT, as the viewer shows it, written to a PDF file NAME and read back.
+    testsupport::PdfText printed(const Document& document, const QString& name)
+    {
+        const QString file = m_dir.filePath(name);
+        QString error;
+        if (!writePdf(document, file, &error))
+            return { false, error, {}, {} };
+        return readPdfText(file);
+    }
+
     QTemporaryDir m_dir;
 
 private slots:
+    void initTestCase() { testsupport::pinBrazilianLocale(); }
     void shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart();
     void shouldPrintANumberWiderThanItsBoxSmallerButWhole();
     void shouldNeverPrintANumberWithDigitsMissing_data();
@@ -129,9 +140,7 @@ void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
 
     Document document;
     generateDocument(report, document);
-    const QString file = m_dir.filePath(QStringLiteral("cells.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("cells.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
 
     const double margin = report.pageSetup().margins.left();
@@ -178,9 +187,7 @@ void tst_text_boxes::shouldPrintANumberWiderThanItsBoxSmallerButWhole()
 
     Document document;
     generateDocument(report, document);
-    const QString file = m_dir.filePath(QStringLiteral("number.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("number.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     const double margin = report.pageSetup().margins.left();
     int numbers = 0;
@@ -257,9 +264,7 @@ void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge()
         QVERIFY(qAbs(drawn.center().x() - designed.center().x()) < 1e-6);
 
     // The PDF prints it whole, from the same edge.
-    const QString file = m_dir.filePath(QStringLiteral("label.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("label.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     QCOMPARE(pdf.pageText(0), text);
     const QList<testsupport::PdfWord> words = pdf.wordsOnPage(0);
@@ -347,7 +352,6 @@ void tst_text_boxes::shouldNeverPrintANumberWithDigitsMissing()
     // The analytic layout's ICMS total (169.7–176.0, 6 bold) is too narrow for 127.068.909,27 even
     // at half its size; its neighbour on the left is the total of the values (149.1–168.3).
     QFETCH(bool, neighbour);
-    testsupport::pinBrazilianLocale();
     MemoryPipeline data({ QStringLiteral("VALOR_COMPRA_BRUTO"), QStringLiteral("VALOR_ICMS") });
     data.appendRow({ 10589075772.52, 127068909.27 });
     Report report(&data);
@@ -369,9 +373,7 @@ void tst_text_boxes::shouldNeverPrintANumberWithDigitsMissing()
 
     Document document;
     generateDocument(report, document);
-    const QString file = m_dir.filePath(QStringLiteral("total.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("total.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     const QList<testsupport::PdfWord> words = pdf.wordsOnPage(0);
     QCOMPARE(words.size(), neighbour ? 2 : 1);
@@ -439,9 +441,7 @@ void tst_text_boxes::shouldShrinkTextBeforeCuttingItAndKeepItOffTheNextColumn()
         if (item.asText())
             QVERIFY2(item.asText()->font().pointSize >= 6 * 0.75, qPrintable(item.asText()->text));
     }
-    const QString file = m_dir.filePath(QStringLiteral("city.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("city.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
 
     const double margin = report.pageSetup().margins.left();
