@@ -4,8 +4,11 @@
 #include "report/report_runner.h"
 #include "report/text_runs.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace report {
 
@@ -27,38 +30,128 @@ PageItem textItem(const QRectF& box, const QString& text, const TextStyle& style
     return PageItem { box, TextItem { text, run.textFormats->format(style.font, style.alignment) } };
 }
 
-void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
+// The background of BOX, and TEXT in TEXT_BOX (the box itself, or one grown or moved for the text).
+void appendText(Block& out, const QRectF& box, const QRectF& textBox, const QString& text,
+    const TextStyle& style, RunContext& run)
 {
     if (style.background.alpha() != 0) {
         out.items.push_back(
             shapeItem(ShapeItem::Kind::Rectangle, box, { Qt::black, 0, Qt::NoPen }, style.background));
     }
     if (!text.isEmpty())
-        out.items.push_back(textItem(box, text, style, run));
+        out.items.push_back(textItem(textBox, text, style, run));
 }
 
-// What a value of the data prints as. A number is never cut, since without its leading digits it
-// would read as another number: when it is wider than its box it prints smaller, down to half its
-// size. Anything else (and a number that not even half its size fits) is cut at the box's far edge
-// from the alignment, so that it never runs over the next column on any device.
+void appendText(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run)
+{
+    appendText(out, box, box, text, style, run);
+}
+
+// BOX grown to WIDTH from the edge its alignment anchors, when WIDTH is wider.
+QRectF grownTo(const QRectF& box, double width, Qt::Alignment alignment)
+{
+    if (width <= box.width())
+        return box;
+    if (alignment & Qt::AlignRight)
+        return QRectF(box.right() - width, box.top(), width, box.height());
+    if (alignment & Qt::AlignHCenter)
+        return QRectF(box.center().x() - width / 2, box.top(), width, box.height());
+    return QRectF(box.left(), box.top(), width, box.height());
+}
+
+// The widest text aligned in BOX that stays between LEFT and RIGHT: it starts from the edge its
+// alignment anchors, and centred text keeps to the nearer limit on both sides.
+double widthWithin(const QRectF& box, Qt::Alignment alignment, double left, double right)
+{
+    if (alignment & Qt::AlignRight)
+        return box.right() - left;
+    if (alignment & Qt::AlignHCenter)
+        return 2 * std::min(box.center().x() - left, right - box.center().x());
+    return right - box.left();
+}
+
+// BOX made to hold text of SMALLER on the baseline that text of FONT aligned in it would have, so
+// that a value printed smaller stays on the line of its neighbours.
+QRectF onBaselineOf(
+    const QRectF& box, Qt::Alignment alignment, const FontSpec& font, const FontSpec& smaller, TextRuns& runs)
+{
+    const double ascentDrop = runs.ascentMillimetres(font) - runs.ascentMillimetres(smaller);
+    const double descentRise = runs.lineHeightMillimetres(font) - runs.ascentMillimetres(font)
+        - (runs.lineHeightMillimetres(smaller) - runs.ascentMillimetres(smaller));
+    if (alignment & Qt::AlignBottom)
+        return box.adjusted(0, 0, 0, -descentRise);
+    if (alignment & Qt::AlignVCenter)
+        return box.translated(0, (ascentDrop - descentRise) / 2);
+    return box.adjusted(0, ascentDrop, 0, 0);
+}
+
+// What a value of the data prints as. A value wider than its box prints smaller, down to half its
+// size for a number and three quarters for text (still read with ease). Text that not even that
+// fits is cut at the box's far edge from the alignment. A number is never cut, since without some
+// of its digits it would read as another number: it runs on into the free space beside its box
+// when that holds it, or else prints as a fill mark ("###"), as a spreadsheet shows a number too
+// wide for its cell. Where another element of the list takes part of the box, the value keeps a
+// blank off that part, so that neighbouring columns never run into each other on any device.
 enum class ValueKind { Text, Number };
 
-void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style, RunContext& run,
-    ValueKind kind = ValueKind::Text)
+constexpr double smallestNumberScale = 0.5;
+constexpr double smallestTextScale = 0.75;
+
+void appendValue(Block& out, const QRectF& box, const QString& text, const TextStyle& style,
+    LayoutContext& context, const Element& element, ValueKind kind)
 {
-    TextRuns& runs = *run.runs;
-    if (kind == ValueKind::Number && !text.isEmpty() && !runs.surelyFits(text, style.font, box.width())) {
-        const double width = runs.widthMillimetres(text, style.font);
-        if (width > box.width()) {
-            // Unhinted advances scale with the size: a tenth of a point below the ratio fits.
-            TextStyle smaller = style;
-            smaller.font.pointSize = std::max(
-                style.font.pointSize / 2, std::floor(style.font.pointSize * box.width() / width * 10) / 10);
-            appendText(out, box, runs.fit(text, smaller.font, box.width(), style.alignment), smaller, run);
-            return;
-        }
+    TextRuns& runs = *context.run.runs;
+    if (text.isEmpty() || (!element.isCrowded() && runs.surelyFits(text, style.font, box.width()))) {
+        appendText(out, box, text, style, context.run);
+        return;
     }
-    appendText(out, box, runs.fit(text, style.font, box.width(), style.alignment), style, run);
+    const double width = runs.widthMillimetres(text, style.font);
+    if (!element.isCrowded() && width <= box.width()) {
+        appendText(out, box, text, style, context.run);
+        return;
+    }
+
+    const Qt::Alignment alignment = style.alignment;
+    ElementList::Reach reach { box.left(), box.right() };
+    if (context.list) {
+        const double offset = box.left() - element.box().left();
+        reach = context.list->reachOf(element, context.listWidth);
+        reach.left += offset;
+        reach.right += offset;
+    }
+    const double blank = runs.widthMillimetres(QStringLiteral(" "), style.font);
+    const double roomLeft = reach.left > box.left() ? reach.left + blank : box.left();
+    const double roomRight = reach.right < box.right() ? reach.right - blank : box.right();
+    const double room = std::max(0.0, widthWithin(box, alignment, roomLeft, roomRight));
+    if (width <= room) {
+        appendText(out, box, text, style, context.run);
+        return;
+    }
+
+    const double scale = kind == ValueKind::Number ? smallestNumberScale : smallestTextScale;
+    TextStyle smaller = style;
+    // Unhinted advances scale with the size: a tenth of a point below the ratio fits.
+    smaller.font.pointSize
+        = std::max(style.font.pointSize * scale, std::floor(style.font.pointSize * room / width * 10) / 10);
+    const double smallerWidth = runs.widthMillimetres(text, smaller.font);
+    const QRectF smallerBox = onBaselineOf(box, alignment, style.font, smaller.font, runs);
+    if (smallerWidth <= room) {
+        appendText(out, box, smallerBox, text, smaller, context.run);
+        return;
+    }
+    if (kind == ValueKind::Text) {
+        appendText(out, box, smallerBox, runs.fit(text, smaller.font, room, alignment), smaller, context.run);
+        return;
+    }
+    const double free = widthWithin(
+        box, alignment, std::min(roomLeft, reach.left + blank), std::max(roomRight, reach.right - blank));
+    if (smallerWidth <= free) {
+        appendText(out, box, grownTo(smallerBox, smallerWidth, alignment), text, smaller, context.run);
+        return;
+    }
+    const double markWidth = runs.widthMillimetres(QStringLiteral("#"), style.font);
+    const int marks = std::max(1, int(room / markWidth));
+    appendText(out, box, QString(marks, QLatin1Char('#')), style, context.run);
 }
 
 // A text of the design (a caption, a page number) is never cut: when it is wider than its box,
@@ -68,20 +161,9 @@ void appendCaption(
 {
     QRectF grown = box;
     TextRuns& runs = *run.runs;
-    if (!text.isEmpty() && !runs.surelyFits(text, style.font, box.width())) {
-        const double width = runs.widthMillimetres(text, style.font);
-        if (width > box.width()) {
-            if (style.alignment & Qt::AlignRight)
-                grown.setLeft(box.right() - width);
-            else if (style.alignment & Qt::AlignHCenter)
-                grown = QRectF(box.center().x() - width / 2, box.top(), width, box.height());
-            else
-                grown.setWidth(width);
-        }
-    }
-    appendText(out, box, QString(), style, run);
-    if (!text.isEmpty())
-        out.items.push_back(textItem(grown, text, style, run));
+    if (!text.isEmpty() && !runs.surelyFits(text, style.font, box.width()))
+        grown = grownTo(box, runs.widthMillimetres(text, style.font), style.alignment);
+    appendText(out, box, grown, text, style, run);
 }
 
 bool isZero(const QVariant& value)
@@ -134,10 +216,52 @@ Line* ElementList::addVerticalLine(double x, double top, double bottom)
     return add(Line::vertical(x, top, bottom));
 }
 
+namespace {
+
+bool sharesLines(const QRectF& a, const QRectF& b)
+{
+    return a.top() < b.bottom() - 1e-6 && a.bottom() > b.top() + 1e-6;
+}
+
+// Whether OTHER (a normalised box) stands beside BOX on its lines: neither a rule along them nor
+// an element behind the whole width of the box.
+bool standsBeside(const QRectF& other, const QRectF& box)
+{
+    return other.height() > 1e-6 && sharesLines(other, box)
+        && (other.left() > box.left() + 1e-6 || other.right() < box.right() - 1e-6);
+}
+
+} // namespace
+
 void ElementList::prepareElements(Preparation& preparation)
 {
-    for (const auto& element : m_elements)
+    for (const auto& element : m_elements) {
         element->prepare(preparation);
+        const QRectF box = element->box();
+        element->m_crowded = std::any_of(m_elements.begin(), m_elements.end(), [&](const auto& other) {
+            const QRectF beside = other->box().normalized();
+            return other != element && standsBeside(beside, box) && beside.left() < box.right() - 1e-6
+                && beside.right() > box.left() + 1e-6;
+        });
+    }
+}
+
+ElementList::Reach ElementList::reachOf(const Element& element, double width) const
+{
+    const QRectF box = element.box();
+    Reach reach { 0, width };
+    for (const auto& other : m_elements) {
+        if (other.get() == &element || !other->isVisible())
+            continue;
+        const QRectF beside = other->box().normalized();
+        if (!standsBeside(beside, box))
+            continue;
+        if (beside.left() > box.left() + 1e-6)
+            reach.right = std::min(reach.right, beside.left());
+        if (beside.right() < box.right() - 1e-6)
+            reach.left = std::max(reach.left, beside.right());
+    }
+    return reach;
 }
 
 namespace {
@@ -215,8 +339,9 @@ void dropBreaksThatCut(const std::vector<Placed>& placed, std::size_t firstItemO
 } // namespace
 
 double ElementList::layoutElements(
-    LayoutContext& context, const QPointF& origin, double designHeight, Block& out)
+    LayoutContext& context, const QPointF& origin, double designHeight, double width, Block& out)
 {
+    LayoutContext inner { context.run, context.record, this, width };
     std::vector<Placed> placed;
     placed.reserve(m_elements.size());
     const std::size_t firstItemOfList = out.items.size();
@@ -224,13 +349,13 @@ double ElementList::layoutElements(
     double designContentBottom = 0;
 
     for (const auto& element : m_elements) {
-        element->runBeforePrint(context.record);
+        element->runBeforePrint(inner.record);
         const double top = topOf(*element, placed);
         designContentBottom = std::max(designContentBottom, element->box().bottom());
         Placed entry { element.get(), top, 0, element->isVisible(), out.items.size(), out.items.size(),
             out.breakPoints.size(), out.breakPoints.size() };
         if (entry.visible) {
-            entry.height = element->layout(context, origin + QPointF(element->box().left(), top), out);
+            entry.height = element->layout(inner, origin + QPointF(element->box().left(), top), out);
             entry.endItem = out.items.size();
             entry.endBreak = out.breakPoints.size();
             contentBottom = std::max(contentBottom, top + entry.height);
@@ -298,7 +423,7 @@ double DataField::layout(LayoutContext& context, const QPointF& origin, Block& o
         }
     }
     const bool number = DisplayFormat::isNumeric(context.record.value(m_slot));
-    appendValue(out, QRectF(origin, box().size()), value, m_style, context.run,
+    appendValue(out, QRectF(origin, box().size()), value, m_style, context, *this,
         number ? ValueKind::Number : ValueKind::Text);
     return box().height();
 }
@@ -541,7 +666,7 @@ double Calculation::layout(LayoutContext& context, const QPointF& origin, Block&
     if (!(m_blankWhenZero && total == 0.0))
         text = m_format.isEmpty() ? DisplayFormat::asStored(total, context.run.symbols)
                                   : m_format.formatNumber(total, context.run.symbols);
-    appendValue(out, QRectF(origin, box().size()), text, m_style, context.run, ValueKind::Number);
+    appendValue(out, QRectF(origin, box().size()), text, m_style, context, *this, ValueKind::Number);
     return box().height();
 }
 
@@ -565,7 +690,7 @@ double Region::layout(LayoutContext& context, const QPointF& origin, Block& out)
         out.items.push_back(
             shapeItem(ShapeItem::Kind::Rectangle, QRectF(origin, box().size()), m_frame, m_brush));
     }
-    const double height = layoutElements(context, origin, box().height(), out);
+    const double height = layoutElements(context, origin, box().height(), box().width(), out);
     if (framed)
         out.items[frameIndex].box.setHeight(height);
     return height;
@@ -582,6 +707,9 @@ SubReport::~SubReport() = default;
 double SubReport::layout(LayoutContext& context, const QPointF& origin, Block& out)
 {
     BlockCollector collector(context.run.pageBodyHeight);
+    // The child's bands span the sub-report's box.
+    const double pageBandWidth = std::exchange(context.run.bandWidth, box().width());
+    const auto restoreBandWidth = qScopeGuard([&] { context.run.bandWidth = pageBandWidth; });
     ReportRunner runner(*m_report, context.run, collector);
     runner.run();
     Block content = collector.take();

@@ -59,6 +59,9 @@ public:
     // from its bottom.
     void setStretchWithParent(bool stretch) { m_stretchWithParent = stretch; }
     bool stretchesWithParent() const { return m_stretchWithParent; }
+    // Whether another element of its list takes part of its box on the same lines, as the boxes
+    // stand when the run is prepared: its value then keeps off that part.
+    bool isCrowded() const { return m_crowded; }
 
     void runBeforePrint(const Record& record)
     {
@@ -72,9 +75,12 @@ public:
     virtual double layout(LayoutContext& context, const QPointF& origin, Block& out) = 0;
 
 private:
+    friend class ElementList;
+
     QRectF m_box;
     bool m_visible = true;
     bool m_stretchWithParent = false;
+    bool m_crowded = false;
     Element* m_anchor = nullptr;
     BeforePrint m_beforePrint;
 };
@@ -120,9 +126,19 @@ public:
     const std::vector<std::unique_ptr<Element>>& elements() const { return m_elements; }
 
     void prepareElements(Preparation& preparation);
-    // Lays the elements out at ORIGIN and returns the height they need: the design height, or
-    // more when stretching content needs it.
-    double layoutElements(LayoutContext& context, const QPointF& origin, double designHeight, Block& out);
+    // Lays the elements out at ORIGIN, across WIDTH, and returns the height they need: the design
+    // height, or more when stretching content needs it.
+    double layoutElements(
+        LayoutContext& context, const QPointF& origin, double designHeight, double width, Block& out);
+
+    // How far across the list (x from its left edge, 0 to WIDTH) the text of ELEMENT may reach on
+    // either side: to the nearest visible element on the lines of its box. Rules along the lines
+    // and elements behind the whole box do not count.
+    struct Reach {
+        double left;
+        double right;
+    };
+    Reach reachOf(const Element& element, double width) const;
 
 private:
     std::vector<std::unique_ptr<Element>> m_elements;

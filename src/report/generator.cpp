@@ -128,6 +128,7 @@ void Generator::Private::start()
     const PageSetup& setup = report.pageSetup();
     footerTop = setup.paper.height() - setup.margins.bottom() - report.pageFooter().height();
     context.pageBodyHeight = footerTop - setup.margins.top() - report.pageHeader().height();
+    context.bandWidth = setup.printableWidth();
     if (!counting && needsPageCount(report)) {
         // A first pass only counts the pages; nothing of it is kept.
         Generator counter(report);

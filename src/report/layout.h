@@ -87,15 +87,23 @@ struct RunContext {
     int pageNumber = 0;
     int pageCount = 0; // known only when the design asks for it
     double pageBodyHeight = 1e9; // the most a block can take on one page
+    // The width of the bands being laid out: the page's inside its margins, or a sub-report's.
+    double bandWidth = 1e9;
     // The pictures the run has printed, one QImage each however often they print.
     std::shared_ptr<ImageTable> images = std::make_shared<ImageTable>();
     // The formats of the run's text items, each once.
     std::shared_ptr<TextFormats> textFormats = std::make_shared<TextFormats>();
 };
 
+class ElementList;
+
 struct LayoutContext {
     RunContext& run;
     const Record& record;
+    // The elements laid out together with the one at hand, and the width they span: how far a
+    // value may take room beside its box.
+    const ElementList* list = nullptr;
+    double listWidth = 1e9;
 };
 
 using BeforePrint = std::function<void(const Record&)>;

@@ -14,7 +14,7 @@ Block Band::layout(LayoutContext& context)
         m_beforePrint(context.record);
     if (!m_visible)
         return block;
-    block.height = layoutElements(context, QPointF(0, 0), m_height, block);
+    block.height = layoutElements(context, QPointF(0, 0), m_height, context.run.bandWidth, block);
     block.sortBreakPoints();
     return block;
 }

@@ -228,6 +228,15 @@ double TextRuns::lineHeightMillimetres(const FontSpec& font)
     return metrics.height() / m_dotsPerMillimetre;
 }
 
+double TextRuns::ascentMillimetres(const FontSpec& font)
+{
+    const FontEntry& entry = m_fonts[std::size_t(fontIndex(font))];
+    if (entry.metrics)
+        return entry.raw.ascent() / m_dotsPerMillimetre;
+    const QFontMetricsF metrics(deviceFont(font));
+    return metrics.ascent() / m_dotsPerMillimetre;
+}
+
 bool TextRuns::beyondLatinNeedsShaping(QChar c)
 {
     if (c.isSurrogate())

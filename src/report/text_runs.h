@@ -36,6 +36,8 @@ public:
     QString fit(const QString& text, const FontSpec& font, double width, Qt::Alignment alignment);
     // Height of a line of FONT (ascent plus descent) in millimetres.
     double lineHeightMillimetres(const FontSpec& font);
+    // Height of FONT above its baseline in millimetres.
+    double ascentMillimetres(const FontSpec& font);
 
     // Where a text item aligned inside BOX (millimetres) is drawn: the start of its baseline in
     // device dots, and its glyphs when the font maps every character without shaping (null when

@@ -2,6 +2,7 @@
 // them with the analytic layout's own columns.
 
 #include "pdf_text.h"
+#include "test_locale.h"
 
 #include "report/data_pipeline.h"
 #include "report/document.h"
@@ -81,11 +82,26 @@ class tst_text_boxes : public QObject {
     Q_OBJECT
 
 private:
+    // DOCUMENT, as the viewer shows it, written to a PDF file NAME and read back.
+    testsupport::PdfText printed(const Document& document, const QString& name)
+    {
+        const QString file = m_dir.filePath(name);
+        QString error;
+        if (!writePdf(document, file, &error))
+            return { false, error, {}, {} };
+        return readPdfText(file);
+    }
+
     QTemporaryDir m_dir;
 
 private slots:
+    void initTestCase() { testsupport::pinBrazilianLocale(); }
     void shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart();
     void shouldPrintANumberWiderThanItsBoxSmallerButWhole();
+    void shouldNeverPrintANumberWithDigitsMissing_data();
+    void shouldNeverPrintANumberWithDigitsMissing();
+    void shouldShrinkTextBeforeCuttingItAndKeepItOffTheNextColumn_data();
+    void shouldShrinkTextBeforeCuttingItAndKeepItOffTheNextColumn();
     void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge_data();
     void shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge();
     void shouldEmbedALogoOnEveryPageOnce_data();
@@ -124,9 +140,7 @@ void tst_text_boxes::shouldClipADataFieldToItsBoxAndKeepAdjacentCellsApart()
 
     Document document;
     generateDocument(report, document);
-    const QString file = m_dir.filePath(QStringLiteral("cells.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("cells.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
 
     const double margin = report.pageSetup().margins.left();
@@ -173,9 +187,7 @@ void tst_text_boxes::shouldPrintANumberWiderThanItsBoxSmallerButWhole()
 
     Document document;
     generateDocument(report, document);
-    const QString file = m_dir.filePath(QStringLiteral("number.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("number.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     const double margin = report.pageSetup().margins.left();
     int numbers = 0;
@@ -252,9 +264,7 @@ void tst_text_boxes::shouldGrowALabelWiderThanItsBoxFromItsAnchoredEdge()
         QVERIFY(qAbs(drawn.center().x() - designed.center().x()) < 1e-6);
 
     // The PDF prints it whole, from the same edge.
-    const QString file = m_dir.filePath(QStringLiteral("label.pdf"));
-    QVERIFY(writePdf(document, file));
-    const auto pdf = readPdfText(file);
+    const auto pdf = printed(document, QStringLiteral("label.pdf"));
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     QCOMPARE(pdf.pageText(0), text);
     const QList<testsupport::PdfWord> words = pdf.wordsOnPage(0);
@@ -328,6 +338,132 @@ void tst_text_boxes::shouldEmbedALogoOnEveryPageOnce()
     const QString streamed = m_dir.filePath(QStringLiteral("logo-streamed.pdf"));
     QVERIFY(exportPdf(report, streamed));
     QCOMPARE(listImages(streamed).distinctObjects, 1);
+}
+
+void tst_text_boxes::shouldNeverPrintANumberWithDigitsMissing_data()
+{
+    QTest::addColumn<bool>("neighbour");
+    QTest::newRow("a total beside it: a fill mark") << true;
+    QTest::newRow("free space beside it: runs into it") << false;
+}
+
+void tst_text_boxes::shouldNeverPrintANumberWithDigitsMissing()
+{
+    // The analytic layout's ICMS total (169.7–176.0, 6 bold) is too narrow for 127.068.909,27 even
+    // at half its size; its neighbour on the left is the total of the values (149.1–168.3).
+    QFETCH(bool, neighbour);
+    MemoryPipeline data({ QStringLiteral("VALOR_COMPRA_BRUTO"), QStringLiteral("VALOR_ICMS") });
+    data.appendRow({ 10589075772.52, 127068909.27 });
+    Report report(&data);
+    report.setPageSetup(PageSetup::a4Landscape());
+    report.summary().setHeight(3.7);
+    const TextStyle bold = textStyle(6, Qt::AlignRight, true);
+    const QRectF icmsBox = boxMillimetres(169.7, 0.5, 176.0, 3.0);
+    report.summary().add<Calculation>(icmsBox, QStringLiteral("VALOR_ICMS"), Calculation::Function::Sum, bold,
+        QStringLiteral("#,0.00;-#,0.00"));
+    if (neighbour) {
+        report.summary().add<Calculation>(boxMillimetres(149.1, 0.5, 168.3, 3.0),
+            QStringLiteral("VALOR_COMPRA_BRUTO"), Calculation::Function::Sum, bold,
+            QStringLiteral("#,0.00;-#,0.00"));
+    }
+    TextRuns runs;
+    TextStyle half = bold;
+    half.font.pointSize = 3;
+    QVERIFY(runs.widthMillimetres(QStringLiteral("127.068.909,27"), half.font) > icmsBox.width());
+
+    Document document;
+    generateDocument(report, document);
+    const auto pdf = printed(document, QStringLiteral("total.pdf"));
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+    const QList<testsupport::PdfWord> words = pdf.wordsOnPage(0);
+    QCOMPARE(words.size(), neighbour ? 2 : 1);
+
+    // Digits print all together or not at all.
+    const double margin = report.pageSetup().margins.left();
+    for (const auto& word : words) {
+        const QString where
+            = QStringLiteral("%1 at %2–%3 mm").arg(word.text).arg(word.box.left()).arg(word.box.right());
+        if (word.text.contains(QLatin1Char('#'))) {
+            QVERIFY2(neighbour, qPrintable(where));
+            QCOMPARE(word.text, QString(word.text.size(), QLatin1Char('#')));
+            QVERIFY2(word.box.left() >= margin + icmsBox.left() - 0.2
+                    && word.box.right() <= margin + icmsBox.right() + 0.2,
+                qPrintable(where));
+            continue;
+        }
+        QVERIFY2(
+            word.text == QStringLiteral("127.068.909,27") || word.text == QStringLiteral("10.589.075.772,52"),
+            qPrintable(where));
+        if (word.text.startsWith(QStringLiteral("127"))) {
+            // Into the free space on the left, from the box's right edge.
+            QVERIFY2(!neighbour, qPrintable(where));
+            QVERIFY2(qAbs(word.box.right() - (margin + icmsBox.right())) < 0.3, qPrintable(where));
+            QVERIFY2(word.box.left() < margin + icmsBox.left(), qPrintable(where));
+        }
+    }
+}
+
+void tst_text_boxes::shouldShrinkTextBeforeCuttingItAndKeepItOffTheNextColumn_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("cityWhole");
+    QTest::newRow("a state a hair wider than its box")
+        << QStringLiteral("Uberlândia") << QStringLiteral("MG") << true;
+    QTest::newRow("a city wider than the room before the state")
+        << QStringLiteral("Presidente Prudente") << QStringLiteral("SP") << true;
+    QTest::newRow("a city too long even when smaller")
+        << QStringLiteral("São José do Rio Preto da Serra Alta") << QStringLiteral("SP") << false;
+}
+
+void tst_text_boxes::shouldShrinkTextBeforeCuttingItAndKeepItOffTheNextColumn()
+{
+    // The analytic layout's city (44.3–63.7) and state (63.4–66.8) columns: their boxes overlap.
+    QFETCH(QString, city);
+    QFETCH(QString, state);
+    QFETCH(bool, cityWhole);
+    MemoryPipeline data({ QStringLiteral("CIDADE_FORNECEDOR"), QStringLiteral("UF_FORNECEDOR"),
+        QStringLiteral("RASTREADO") });
+    data.appendRow({ city, state, QStringLiteral("S") });
+    Report report(&data);
+    report.setPageSetup(PageSetup::a4Landscape());
+    report.detail().setHeight(2.9);
+    const TextStyle left = textStyle(6, Qt::AlignLeft);
+    const QRectF stateBox = boxMillimetres(63.4, 0, 66.8, 2.9);
+    report.detail().add<DataField>(
+        boxMillimetres(44.3, 0, 63.7, 2.9), QStringLiteral("CIDADE_FORNECEDOR"), left);
+    report.detail().add<DataField>(stateBox, QStringLiteral("UF_FORNECEDOR"), left);
+    report.detail().add<DataField>(boxMillimetres(67.9, 0, 72.9, 2.9), QStringLiteral("RASTREADO"), left);
+
+    Document document;
+    generateDocument(report, document);
+    for (const PageItem& item : document.page(0).items) {
+        if (item.asText())
+            QVERIFY2(item.asText()->font().pointSize >= 6 * 0.75, qPrintable(item.asText()->text));
+    }
+    const auto pdf = printed(document, QStringLiteral("city.pdf"));
+    QVERIFY2(pdf.ok, qPrintable(pdf.error));
+
+    const double margin = report.pageSetup().margins.left();
+    const QList<testsupport::PdfWord> states = pdf.find(state);
+    QCOMPARE(states.size(), 1);
+    QVERIFY(states.first().box.right() <= margin + stateBox.right() + 0.2);
+    QCOMPARE(pdf.find(QStringLiteral("S")).size(), 1);
+    QStringList cityWords;
+    for (const auto& word : pdf.wordsOnPage(0)) {
+        if (word.box.left() >= margin + stateBox.left())
+            continue;
+        cityWords << word.text;
+        // A blank apart from the state, so that the two never read as one word.
+        QVERIFY2(word.box.right() < states.first().box.left() - 0.3,
+            qPrintable(QStringLiteral("%1 ends at %2 mm").arg(word.text).arg(word.box.right())));
+    }
+    const QString printed = cityWords.join(QLatin1Char(' '));
+    if (cityWhole)
+        QCOMPARE(printed, city);
+    else
+        QVERIFY2(printed.size() > 10 && printed.size() < city.size() && city.startsWith(printed),
+            qPrintable(printed));
 }
 
 QTEST_MAIN(tst_text_boxes)
