@@ -8,6 +8,7 @@
 #include "ui/modal_seam.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,16 +16,26 @@
 
 namespace report {
 
+namespace {
+
+// The documents folder, or the home folder where there is none: a fresh account often has no
+// documents folder, and the print dialog refuses a file in a folder that does not exist.
+QString defaultFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+} // namespace
+
 QString defaultPdfFileName()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("Report.pdf"));
+    return QDir(defaultFolder()).filePath(QStringLiteral("Report.pdf"));
 }
 
 QString defaultArchiveFileName()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(QStringLiteral("ReportArchive.raf"));
+    return QDir(defaultFolder()).filePath(QStringLiteral("ReportArchive.raf"));
 }
 
 namespace {

@@ -22,7 +22,8 @@ bool printDocument(const Document& document, QWidget* parent = nullptr, QString*
 bool printDocument(
     const Document& document, QPrinter& printer, QString* errorString = nullptr, QWidget* parent = nullptr);
 
-// Default file names offered for printing to a file.
+// Default file names offered for printing to a file: in the documents folder, or in the home
+// folder when there is no documents folder.
 QString defaultPdfFileName();
 QString defaultArchiveFileName();
 

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -53,6 +54,8 @@ private slots:
     void cleanup() { ui::ModalSeam::setHandler({}); }
     void shouldPrintTheChosenPageRangeAndCopiesToAFile();
     void shouldOpenOnTheDefaultPrinterAndPrintToTheFileChosen();
+    void shouldOfferAFileInAFolderThatExists_data();
+    void shouldOfferAFileInAFolderThatExists();
     void shouldWriteAnArchiveWhenTheFileIsNamedSo();
     void shouldPrintNothingWhenTheDialogIsCancelled();
     void shouldShowProgressAndLeaveNoFileWhenCancelled_data();
@@ -147,6 +150,40 @@ void tst_print_document::shouldOpenOnTheDefaultPrinterAndPrintToTheFileChosen()
     QVERIFY2(pdf.ok, qPrintable(pdf.error));
     QCOMPARE(pdf.pageCount(), 2);
     QCOMPARE(pdf.pageText(1), u"pagina2"_s);
+}
+
+void tst_print_document::shouldOfferAFileInAFolderThatExists_data()
+{
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::newRow("account with a documents folder") << true;
+    QTest::newRow("fresh account without one") << false;
+}
+
+void tst_print_document::shouldOfferAFileInAFolderThatExists()
+{
+    // The dialog refuses to print to a file in a folder that does not exist.
+    QFETCH(bool, documentsFolder);
+    QTemporaryDir home;
+    if (documentsFolder)
+        QVERIFY(QDir(home.path()).mkdir(u"Documents"_s));
+    const QByteArray ownHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    const auto restoreHome = qScopeGuard([&] { qputenv("HOME", ownHome); });
+    QString offered;
+    ui::ModalSeam::setHandler([&](QDialog& dialog) {
+        if (auto* printDialog = qobject_cast<QPrintDialog*>(&dialog))
+            offered = offeredFile(*printDialog);
+        return int(QDialog::Rejected);
+    });
+
+    Document document;
+    numberedPages(&document, 1);
+    QString error;
+    QVERIFY(!printDocument(document, nullptr, &error));
+
+    const QString folder = documentsFolder ? home.filePath(u"Documents"_s) : home.path();
+    QCOMPARE(offered, QDir(folder).filePath(u"Report.pdf"_s));
+    QCOMPARE(defaultArchiveFileName(), QDir(folder).filePath(u"ReportArchive.raf"_s));
 }
 
 void tst_print_document::shouldWriteAnArchiveWhenTheFileIsNamedSo()
