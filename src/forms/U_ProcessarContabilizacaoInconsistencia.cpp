@@ -169,7 +169,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     FormCreate();
 }
 
-TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia() = default;
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
+{
+    // The dataset goes with the window's children, once the window is only a QWidget: the reset
+    // its data source then signals must not reach this window's slots.
+    disconnect(DS_Inconsistencia, nullptr, this, nullptr);
+}
 
 void TF_ProcessarContabilizacaoInconsistencia::createGrid()
 {

@@ -79,7 +79,12 @@ LookupDialog::LookupDialog(
     connect(Cancela1, &QAction::triggered, this, guarded(this, &LookupDialog::Cancela1Click));
 }
 
-LookupDialog::~LookupDialog() = default;
+LookupDialog::~LookupDialog()
+{
+    // The dataset goes with the dialog's children, once the dialog is only a QWidget: the reset
+    // its data source then signals must not reach this dialog's slots.
+    disconnect(DataSource1, nullptr, this, nullptr);
+}
 
 void LookupDialog::createToolBar()
 {
