@@ -9,19 +9,58 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTextStream>
 
 namespace app {
 
+namespace {
+
+// A name beside FILE that no file has, for the database being built: in the same folder, so that
+// the finished database is renamed into place whole; a new one for every build, so that what a
+// killed build left behind never stands in the way of the next.
+QString buildName(const QString& file)
+{
+    const QFileInfo target(file);
+    QString name;
+    do {
+        name = target.absoluteDir().filePath(
+            QStringLiteral(".%1.%2.building")
+                .arg(target.fileName())
+                .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0')));
+    } while (QFileInfo::exists(name));
+    return name;
+}
+
+// Removes the database FILE and whatever SQLite keeps beside it.
+void removeDatabase(const QString& file)
+{
+    for (const char* suffix : { "", "-journal", "-wal", "-shm" })
+        QFile::remove(file + QLatin1StringView(suffix));
+}
+
+} // namespace
+
 std::optional<QString> createDemoDatabase(
     const QString& file, const erpdb::DemoOptions& options, DemoLogin login)
 {
+    // Built under another name and renamed once complete: a failed or killed build never leaves a
+    // half-made database under FILE, nor its login in the settings.
+    const QString building = buildName(file);
     erpdb::DemoCredentials credentials;
     try {
-        credentials = erpdb::createDemoDatabase(file, options);
+        credentials = erpdb::createDemoDatabase(building, options);
     } catch (const erpdb::ServerError& error) {
-        return error.message();
+        removeDatabase(building);
+        return error.message().replace(building, file);
+    }
+    // Never over a file that appeared meanwhile: rename refuses to replace one.
+    if (!QFile::rename(building, file)) {
+        removeDatabase(building);
+        return QFileInfo::exists(file)
+            ? QStringLiteral("%1 already exists").arg(file)
+            : QStringLiteral("cannot put the new database in place as %1").arg(file);
     }
     try {
         const db::DatabaseLogin kept { credentials.user, credentials.password, credentials.rolePassword };
@@ -30,7 +69,7 @@ std::optional<QString> createDemoDatabase(
         else
             db::DeploymentSettings::rememberLogin(file, kept);
     } catch (const db::Error& error) {
-        QFile::remove(file);
+        removeDatabase(file);
         return error.message();
     }
     return std::nullopt;

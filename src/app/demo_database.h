@@ -24,7 +24,9 @@ enum class DemoLogin {
 };
 
 // Creates the demo database FILE and keeps its generated login in the settings. Returns why it
-// failed, if it did; then no file is left, since a database whose login was lost is no use.
+// failed, if it did; then no file is left, since a database whose login was lost is no use. FILE
+// appears only complete, and its login only once it is there: a build killed half-way leaves
+// neither.
 std::optional<QString> createDemoDatabase(
     const QString& file, const erpdb::DemoOptions& options, DemoLogin login);
 

@@ -10,7 +10,9 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -60,9 +62,8 @@ int runHeadless(const QStringList& arguments, app::Console& console)
     return app::Success;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Runs the program as ARGC and ARGV ask; its streams are flushed and gone when it returns.
+int run(int argc, char* argv[])
 {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -99,4 +100,29 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("materia-prima"));
     return app::runHost(arguments, console);
+}
+
+// Results that never reached their file are a failure, whatever the command made of its run: a
+// full disk must not pass for a complete export. Closing is where the last of them is written.
+int closeStandardOutput(int status)
+{
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+    int error = errno;
+    if (std::fclose(stdout) != 0 && !failed) {
+        failed = true;
+        error = errno;
+    }
+    if (!failed)
+        return status;
+    std::fprintf(stderr, "materia-prima: cannot write the standard output%s%s\n", error != 0 ? ": " : "",
+        error != 0 ? std::strerror(error) : "");
+    return status == app::Success ? app::Refused : status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return closeStandardOutput(run(argc, argv));
 }

@@ -209,8 +209,25 @@ bool writeDatasetWorkbook(
 bool writeDatasetJson(const DatasetRun& run, const QString& fileName, QString* errorString)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, with every write checked: a buffered file drops what is left of a write the
+    // disk took only part of (a full disk, a size limit) without a word, and commits the rest.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return failed(errorString, file);
+    QByteArray pending;
+    bool ok = true;
+    const auto writePending = [&] {
+        for (qsizetype done = 0; ok && done < pending.size();) {
+            const qint64 written = file.write(pending.constData() + done, pending.size() - done);
+            ok = written > 0;
+            done += written;
+        }
+        pending.clear();
+    };
+    const auto write = [&](const QByteArray& text) {
+        pending += text;
+        if (pending.size() >= 1 << 16)
+            writePending();
+    };
 
     QByteArray head = "{\n  \"style\": " + jsonString(run.style) + ",\n  \"parameters\": {";
     for (std::size_t index = 0; index < run.parameters.size(); ++index) {
@@ -218,17 +235,19 @@ bool writeDatasetJson(const DatasetRun& run, const QString& fileName, QString* e
         head += (index > 0 ? ", " : "") + jsonString(name) + ": " + jsonValue(value);
     }
     head += "},\n  \"datasets\": {";
-    file.write(head);
-    for (std::size_t index = 0; index < run.datasets.size(); ++index) {
+    write(head);
+    for (std::size_t index = 0; ok && index < run.datasets.size(); ++index) {
         db::Query& query = *run.datasets[index].query;
-        file.write((index > 0 ? ",\n    " : "\n    ") + jsonString(run.datasets[index].name) + ": [");
+        write((index > 0 ? ",\n    " : "\n    ") + jsonString(run.datasets[index].name) + ": [");
         bool firstRow = true;
-        for (query.First(); !query.Eof(); query.Next(), firstRow = false)
-            file.write((firstRow ? "\n      " : ",\n      ") + jsonRow(query));
-        file.write(firstRow ? "]" : "\n    ]");
+        for (query.First(); ok && !query.Eof(); query.Next(), firstRow = false)
+            write((firstRow ? "\n      " : ",\n      ") + jsonRow(query));
+        write(firstRow ? "]" : "\n    ]");
     }
-    file.write(run.datasets.empty() ? "}\n}\n" : "\n  }\n}\n");
-    if (!file.commit())
+    write(run.datasets.empty() ? "}\n}\n" : "\n  }\n}\n");
+    writePending();
+    // Uncommitted, the file is discarded: nothing replaces the target.
+    if (!ok || !file.commit())
         return failed(errorString, file);
     return true;
 }

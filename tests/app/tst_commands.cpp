@@ -2,12 +2,16 @@
 #include "program_run.h"
 #include "xlsx_reader.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -469,16 +473,122 @@ private slots:
             qPrintable(result.err));
         QVERIFY(!result.out.contains(QStringLiteral("login is kept")));
         QVERIFY(!QFile::exists(database));
+        // Nor anything of it under another name beside it.
+        const QFileInfo target(database);
+        QCOMPARE(target.absoluteDir().entryList(
+                     { u"*"_s + target.fileName() + u"*"_s }, QDir::Files | QDir::Hidden),
+            QStringList());
+    }
+
+    void shouldFailWhenItsResultsCannotBeWritten_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        const QString file = reportDatabase();
+        QTest::newRow("sql rows") << QStringList { u"sql"_s, u"--db"_s, file }
+                                  << QByteArray("select * from kelvo_pec.lote_abate_preco");
+        QTest::newRow("report's path")
+            << QStringList { u"report"_s, u"--db"_s, file, u"--style"_s, u"sintetico"_s, u"--from"_s,
+                   u"01/01/2000"_s, u"--to"_s, u"31/12/2999"_s, u"--out"_s, m_home.filePath(u"full.json"_s) }
+            << QByteArray();
+        QTest::newRow("version") << QStringList { u"--version"_s } << QByteArray();
+    }
+
+    void shouldFailWhenItsResultsCannotBeWritten()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        // A device that takes no byte: every write to it fails as on a full disk.
+        const Run result
+            = testsupport::runProgram(program(), arguments, m_environment, input, u"/dev/full"_s);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.err.contains(u"cannot write the standard output"_s), qPrintable(result.err));
+    }
+
+    void shouldFailWhenTheReportFileCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("pdf") << u"pdf"_s;
+        QTest::newRow("xlsx") << u"xlsx"_s;
+        QTest::newRow("json") << u"json"_s;
+    }
+
+    void shouldFailWhenTheReportFileCannotBeWritten()
+    {
+        QFETCH(QString, extension);
+        const QString file = reportDatabase();
+        const QString out = m_home.filePath(u"limited."_s + extension);
+        // No file may grow past a kilobyte, and a write beyond that fails instead of ending the
+        // program.
+        const QStringList arguments { u"-c"_s, u"trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\""_s, program(),
+            u"report"_s, u"--db"_s, file, u"--style"_s, u"sintetico"_s, u"--from"_s, u"01/01/2000"_s,
+            u"--to"_s, u"31/12/2999"_s, u"--out"_s, out };
+        const Run result = testsupport::runProgram(u"/bin/sh"_s, arguments, m_environment);
+        QVERIFY2(result.exitCode == 1, qPrintable(u"exit %1: "_s.arg(result.exitCode) + result.err));
+        QVERIFY2(result.err.contains(u"cannot write %1"_s.arg(out)), qPrintable(result.err));
+        QCOMPARE(result.out, QString());
+        QVERIFY(!QFile::exists(out));
+    }
+
+    void shouldLeaveNoDatabaseWhenDemoDbIsKilled()
+    {
+        QTemporaryDir user;
+        const QString folder = user.filePath(u"bases"_s);
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + u"/morto.db"_s;
+        const QString settings = user.filePath(u"config/materia-prima/settings.ini"_s);
+        const QProcessEnvironment environment = testsupport::ownUserEnvironment(user.path());
+
+        // Large enough to be still building well after its first file appears.
+        QProcess building;
+        building.setProcessEnvironment(environment);
+        building.start(program(), { u"demo-db"_s, file, u"--scale"_s, u"10"_s });
+        QVERIFY(building.waitForStarted());
+        QDeadlineTimer started(60000);
+        while (QDir(folder).isEmpty(QDir::Files | QDir::Hidden) && !started.hasExpired()
+            && building.state() == QProcess::Running)
+            QThread::msleep(10);
+        QThread::msleep(500);
+        QCOMPARE(building.state(), QProcess::Running);
+        building.kill();
+        QVERIFY(building.waitForFinished());
+
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(settings) || !readFile(settings).contains("morto"));
+        const Run again = testsupport::runProgram(program(), { u"demo-db"_s, file }, environment);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QVERIFY(readFile(settings).contains("morto"));
+        const Run read = testsupport::runProgram(program(), { u"sql"_s, u"--db"_s, file }, environment,
+            "select count(*) from KELVO_PEC.LOTE_ABATE_PRECO");
+        QVERIFY2(read.exitCode == 0, qPrintable(read.err));
     }
 
 private:
     using Run = testsupport::ProgramRun;
 
+    static QString program()
+    {
+        return qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima");
+    }
+
     Run run(const QStringList& arguments, const QByteArray& input = QByteArray())
     {
-        return testsupport::runProgram(
-            qEnvironmentVariable("MP_BINARY_DIR") + QStringLiteral("/bin/materia-prima"), arguments,
-            m_environment, input);
+        return testsupport::runProgram(program(), arguments, m_environment, input);
+    }
+
+    // The demo database the report tests share, made on first use.
+    QString reportDatabase()
+    {
+        const QString file = m_home.filePath(QStringLiteral("report.db"));
+        if (!QFile::exists(file))
+            run({ QStringLiteral("demo-db"), file });
+        return file;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static void writeFile(const QString& path, const QByteArray& content)

@@ -5,10 +5,12 @@
 namespace testsupport {
 
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& environment, const QByteArray& input)
+    const QProcessEnvironment& environment, const QByteArray& input, const QString& outputFile)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(program, arguments);
     process.write(input);
     process.closeWriteChannel();

@@ -15,9 +15,10 @@ struct ProgramRun {
 };
 
 // Runs PROGRAM with ARGUMENTS in ENVIRONMENT, INPUT on its standard input, and waits up to two
-// minutes for it to end.
+// minutes for it to end. Its standard output goes to OUTPUT_FILE when one is named (then `out` is
+// empty).
 ProgramRun runProgram(const QString& program, const QStringList& arguments,
-    const QProcessEnvironment& environment, const QByteArray& input = {});
+    const QProcessEnvironment& environment, const QByteArray& input = {}, const QString& outputFile = {});
 
 // This process's environment as a user of their own whose home is HOME would have it: the
 // configuration and data folders under HOME, none of the program's MATERIA_PRIMA_ variables, no
