@@ -93,6 +93,11 @@ std::optional<ServerError> usersMistake(const QString& message)
 
 } // namespace
 
+bool isLockError(int resultCode)
+{
+    return (resultCode & 0xff) == SQLITE_BUSY || (resultCode & 0xff) == SQLITE_LOCKED;
+}
+
 ServerError serverErrorFor(sqlite3* handle)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
@@ -152,11 +157,10 @@ ServerError serverErrorFor(sqlite3* handle)
     default:
         break;
     }
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    if (isLockError(code))
         return ServerError(
             54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    switch (code & 0xff) {
     case SQLITE_READONLY:
         return ServerError(16000, QStringLiteral("database open for read-only access"));
     case SQLITE_RANGE:
