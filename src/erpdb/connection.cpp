@@ -94,7 +94,11 @@ std::unique_ptr<Statement> Connection::prepare(const QString& sql)
     std::shared_ptr<const Translation> translation = state.translation(sql);
     UserSqlGuard::refuseUncheckedStatement(translation->sql.sql);
     UserSqlGuard guard(m_handle);
-    return guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
+    const QString translated = translation->sql.sql;
+    std::unique_ptr<Statement> statement
+        = guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
+    guard.checkDefinedQuery(translated);
+    return statement;
 }
 
 void Connection::execute(const QString& sql)

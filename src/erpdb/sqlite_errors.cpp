@@ -111,7 +111,9 @@ ServerError serverErrorFor(sqlite3* handle)
         return ServerError(match.captured(1).toInt(), match.captured(2));
 
     auto after = [&](const char* prefix) { return message.mid(int(qstrlen(prefix))).trimmed(); };
-    if (message.startsWith(QStringLiteral("no such table:")))
+    // A view or trigger of the ERP's schemas sees nothing of the session's TEMP database.
+    if (message.startsWith(QStringLiteral("no such table:"))
+        || message.contains(QStringLiteral("cannot reference objects in database")))
         return ServerError(942, QStringLiteral("table or view does not exist"));
     if (message.startsWith(QStringLiteral("no such column:")))
         return ServerError(
