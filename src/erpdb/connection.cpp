@@ -15,7 +15,15 @@ namespace erpdb {
 
 namespace {
 
-constexpr int busyTimeoutMilliseconds = 5000;
+// Lets readers run while another session writes: in a write-ahead log, a writer never locks
+// readers out. The mode stays in the file. Switching needs the file to itself for a moment: a
+// file that another session is using now keeps its mode until a later open.
+void useWriteAheadLog(sqlite3* handle)
+{
+    sqlite3_busy_timeout(handle, 0);
+    sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, Connection::defaultLockTimeoutMilliseconds);
+}
 
 } // namespace
 
@@ -44,7 +52,7 @@ std::unique_ptr<Connection> Connection::open(
     std::unique_ptr<Connection> connection(new Connection(handle, true));
     if (result != SQLITE_OK)
         throw ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
-    sqlite3_busy_timeout(handle, busyTimeoutMilliseconds);
+    useWriteAheadLog(handle);
     // Counted as an adoption, so that a connection of this copy that adopts the handle too
     // leaves the dialect in place when it goes.
     ++dialectFor(handle).connections;
@@ -74,6 +82,11 @@ bool Connection::ownsHandle() const
     return m_owned;
 }
 
+void Connection::setLockTimeout(int milliseconds)
+{
+    sqlite3_busy_timeout(m_handle, milliseconds);
+}
+
 std::unique_ptr<Statement> Connection::prepare(const QString& sql)
 {
     HandleState& state = dialectFor(m_handle);
@@ -81,7 +94,11 @@ std::unique_ptr<Statement> Connection::prepare(const QString& sql)
     std::shared_ptr<const Translation> translation = state.translation(sql);
     UserSqlGuard::refuseUncheckedStatement(translation->sql.sql);
     UserSqlGuard guard(m_handle);
-    return guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
+    const QString translated = translation->sql.sql;
+    std::unique_ptr<Statement> statement
+        = guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
+    guard.checkDefinedQuery(translated);
+    return statement;
 }
 
 void Connection::execute(const QString& sql)

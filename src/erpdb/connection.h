@@ -31,6 +31,12 @@ public:
     sqlite3* handle() const;
     bool ownsHandle() const;
 
+    // How long a statement waits for another session's lock on the file before it raises
+    // ORA-00054. A connection that opened the file waits defaultLockTimeoutMilliseconds; one that
+    // adopted a handle keeps the host's setting until told otherwise.
+    static constexpr int defaultLockTimeoutMilliseconds = 5000;
+    void setLockTimeout(int milliseconds);
+
     // Translates one statement of the server's dialect (or one anonymous block) and prepares it.
     // Statements outside the dialect raise a ServerError naming what was not understood.
     std::unique_ptr<Statement> prepare(const QString& sql);

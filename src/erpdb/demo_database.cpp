@@ -64,7 +64,8 @@ DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& optio
         demo::fillDemoData(handle.get(), options.scale, options.seed,
             options.lastMonth.isValid() ? options.lastMonth : QDate::currentDate());
         transaction.commit();
-        schema::execute(handle.get(), "PRAGMA journal_mode = DELETE");
+        // Reports read the file while other sessions write it.
+        schema::execute(handle.get(), "PRAGMA journal_mode = WAL");
         gatherStatistics(handle.get());
     } catch (...) {
         handle.reset();

@@ -1,5 +1,7 @@
 #include "erpdb/erp_database_file.h"
 
+#include "erpdb/connection.h"
+#include "erpdb/sqlite_errors.h"
 #include "erpdb/sqlite_statement.h"
 
 #include <QFile>
@@ -29,13 +31,19 @@ std::optional<QString> whyNotAnErpDatabase(const QString& file)
     const std::unique_ptr<sqlite3, CloseDatabase> handle(raw);
     if (opened != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(raw));
+    // Another session may be writing the file: wait for it as a connection would.
+    sqlite3_busy_timeout(handle.get(), Connection::defaultLockTimeoutMilliseconds);
     // The server's user catalogue and the tables of the ERP's schemas, stored under their
     // qualified names.
     const SqliteStatementHandle statement = prepareSqlite(handle.get(),
         "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'erp_user')"
         " AND EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name LIKE 'KELVO%.%')");
-    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW)
+    if (!statement || sqlite3_step(statement.get()) != SQLITE_ROW) {
+        // A file still locked after the wait is not judged here: logging in reports the lock.
+        if (isLockError(sqlite3_errcode(handle.get())))
+            return std::nullopt;
         return QStringLiteral("it is no database file");
+    }
     if (sqlite3_column_int(statement.get(), 0) == 0)
         return QStringLiteral("it lacks the ERP's tables");
     return std::nullopt;

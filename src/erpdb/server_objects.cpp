@@ -55,11 +55,18 @@ struct StoredHash {
 // a password) has an empty one.
 std::optional<StoredHash> storedHash(sqlite3* handle, const HashTable& table, const QString& name)
 {
+    // A file that another session keeps locked says nothing about the name: its lock is the error.
     const SqliteStatementHandle statement = prepareSqlite(handle, table.select);
-    if (!statement)
+    if (!statement) {
+        if (isLockError(sqlite3_errcode(handle)))
+            throw serverErrorFor(handle);
         return std::nullopt;
+    }
     bindText(statement.get(), 1, name);
-    if (sqlite3_step(statement.get()) != SQLITE_ROW)
+    const int stepped = sqlite3_step(statement.get());
+    if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+        throw serverErrorFor(handle);
+    if (stepped != SQLITE_ROW)
         return std::nullopt;
     StoredHash stored;
     if (sqlite3_column_type(statement.get(), 1) == SQLITE_TEXT) {

@@ -93,6 +93,11 @@ std::optional<ServerError> usersMistake(const QString& message)
 
 } // namespace
 
+bool isLockError(int resultCode)
+{
+    return (resultCode & 0xff) == SQLITE_BUSY || (resultCode & 0xff) == SQLITE_LOCKED;
+}
+
 ServerError serverErrorFor(sqlite3* handle)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
@@ -106,7 +111,9 @@ ServerError serverErrorFor(sqlite3* handle)
         return ServerError(match.captured(1).toInt(), match.captured(2));
 
     auto after = [&](const char* prefix) { return message.mid(int(qstrlen(prefix))).trimmed(); };
-    if (message.startsWith(QStringLiteral("no such table:")))
+    // A view or trigger of the ERP's schemas sees nothing of the session's TEMP database.
+    if (message.startsWith(QStringLiteral("no such table:"))
+        || message.contains(QStringLiteral("cannot reference objects in database")))
         return ServerError(942, QStringLiteral("table or view does not exist"));
     if (message.startsWith(QStringLiteral("no such column:")))
         return ServerError(
@@ -152,11 +159,10 @@ ServerError serverErrorFor(sqlite3* handle)
     default:
         break;
     }
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
+    if (isLockError(code))
         return ServerError(
             54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    switch (code & 0xff) {
     case SQLITE_READONLY:
         return ServerError(16000, QStringLiteral("database open for read-only access"));
     case SQLITE_RANGE:

@@ -11,4 +11,7 @@ namespace erpdb {
 // server's own functions ("ORA-01476: ...") keep their code.
 ServerError serverErrorFor(sqlite3* handle);
 
+// Whether an SQLite result code says that another session holds a lock (ORA-00054).
+bool isLockError(int resultCode);
+
 } // namespace erpdb

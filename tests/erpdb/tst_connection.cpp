@@ -170,42 +170,77 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("code");
+        // Made by the database's owner before the user's statement.
+        QTest::addColumn<QString>("setup");
         const int noSuchTable = 942;
         const int invalidStatement = 900;
-        QTest::newRow("rewriting the session's user")
-            << QStringLiteral("UPDATE temp.erp_session SET value = 'SYSTEM' WHERE name = 'USER'")
-            << noSuchTable;
-        QTest::newRow("rewriting the session unqualified")
-            << QStringLiteral("update erp_session set value = 'SYSTEM'") << noSuchTable;
-        QTest::newRow("reading the session")
-            << QStringLiteral("select * from temp.erp_session") << noSuchTable;
-        QTest::newRow("reading password hashes") << QStringLiteral("SELECT * FROM erp_user") << noSuchTable;
-        QTest::newRow("reading role hashes")
-            << QStringLiteral("select hash, salt from erp_role") << noSuchTable;
-        QTest::newRow("hashes in a sub-query")
-            << QStringLiteral("select dummy from dual where exists (select 1 from erp_user)") << noSuchTable;
-        QTest::newRow("moving the database's clock") << QStringLiteral("delete erp_setting") << noSuchTable;
-        QTest::newRow("adding a user")
-            << QStringLiteral("insert into erp_user(name, salt, hash, iterations) values ('X', 'a', 'b', 1)")
-            << noSuchTable;
-        QTest::newRow("dropping the users") << QStringLiteral("drop table erp_user") << noSuchTable;
-        QTest::newRow("an index on the users")
-            << QStringLiteral("create index kelvo.i on erp_user(hash)") << noSuchTable;
-        QTest::newRow("reading the catalogue")
-            << QStringLiteral("select * from sqlite_master") << noSuchTable;
-        QTest::newRow("a temporary table") << QStringLiteral("create temp table x(n number)") << noSuchTable;
-        QTest::newRow("PRAGMA") << QStringLiteral("PRAGMA writable_schema = ON") << invalidStatement;
-        QTest::newRow("ATTACH") << QStringLiteral("ATTACH DATABASE ':memory:' AS outra") << invalidStatement;
-        QTest::newRow("DETACH") << QStringLiteral("DETACH DATABASE temp") << invalidStatement;
-        QTest::newRow("VACUUM") << QStringLiteral("VACUUM") << invalidStatement;
-        QTest::newRow("VACUUM INTO a file") << QStringLiteral("vacuum into 'copia.db'") << invalidStatement;
+        const int invalidIdentifier = 904;
+        const int insufficientPrivileges = 1031;
+        const auto row = [](const char* name, const char* sql, int code, const char* setup = "") {
+            QTest::newRow(name) << QString::fromUtf8(sql) << code << QString::fromUtf8(setup);
+        };
+        row("rewriting the session's user",
+            "UPDATE temp.erp_session SET value = 'SYSTEM' WHERE name = 'USER'", noSuchTable);
+        row("rewriting the session unqualified", "update erp_session set value = 'SYSTEM'", noSuchTable);
+        row("reading the session", "select * from temp.erp_session", noSuchTable);
+        row("reading password hashes", "SELECT * FROM erp_user", noSuchTable);
+        row("reading role hashes", "select hash, salt from erp_role", noSuchTable);
+        row("hashes in a sub-query", "select dummy from dual where exists (select 1 from erp_user)",
+            noSuchTable);
+        row("moving the database's clock", "delete erp_setting", noSuchTable);
+        row("adding a user", "insert into erp_user(name, salt, hash, iterations) values ('X', 'a', 'b', 1)",
+            noSuchTable);
+        row("dropping the users", "drop table erp_user", noSuchTable);
+        row("an index on the users", "create index kelvo.i on erp_user(hash)", noSuchTable);
+        row("reading the catalogue", "select * from sqlite_master", noSuchTable);
+        row("a temporary table", "create temp table x(n number)", noSuchTable);
+        row("PRAGMA", "PRAGMA writable_schema = ON", invalidStatement);
+        row("ATTACH", "ATTACH DATABASE ':memory:' AS outra", invalidStatement);
+        row("DETACH", "DETACH DATABASE temp", invalidStatement);
+        row("VACUUM", "VACUUM", invalidStatement);
+        row("VACUUM INTO a file", "vacuum into 'copia.db'", invalidStatement);
+        // A view or a copied table is read later without the user's statement around it.
+        row("a view of the password hashes", "CREATE VIEW kelvo.v_users AS SELECT * FROM erp_user",
+            noSuchTable);
+        row("a view with its own column names",
+            "create view kelvo.v_users(a, b) as select name, hash from erp_user", noSuchTable);
+        row("a view of the session", "create view kelvo.v_sessao as select value from temp.erp_session",
+            noSuchTable);
+        row("a view of the catalogue", "create view kelvo.v_catalogo as select sql from sqlite_master",
+            noSuchTable);
+        row("a view calling SQLite", "create view kelvo.v_versao as select sqlite_version() v from dual",
+            invalidIdentifier);
+        row("a table copied from the catalogue", "create table kelvo.copia as select * from sqlite_master",
+            noSuchTable);
+        row("a table copied from the statistics", "create table kelvo.copia as select * from sqlite_stat1",
+            noSuchTable, "ANALYZE");
+        row("a table copied from the statements", "create table kelvo.copia as select * from sqlite_stmt",
+            noSuchTable);
+        row("a table copied from the hashes", "create table kelvo.copia as select hash from erp_user",
+            noSuchTable);
+        row("a table copied through a SQLite function",
+            "create table kelvo.copia as select sqlite_source_id() s from dual", invalidIdentifier);
+        row("the database's pages", "select name, payload from dbstat", noSuchTable);
+        row("inserting into DUAL", "insert into dual values ('Y')", insufficientPrivileges);
+        row("updating DUAL", "update dual set dummy = 'Y'", insufficientPrivileges);
+        row("deleting from DUAL", "delete from dual", insufficientPrivileges);
+        row("dropping DUAL", "drop table dual", insufficientPrivileges);
+        row("a column added to DUAL", "alter table dual add extra number", insufficientPrivileges);
+        row("fts3_tokenizer", "select fts3_tokenizer('simple') from dual", invalidIdentifier);
+        row("sqlite_compileoption_get", "select sqlite_compileoption_get(0) from dual", invalidIdentifier);
+        row("sqlite_version", "select sqlite_version() from dual", invalidIdentifier);
+        row("load_extension", "select load_extension('libnada') from dual", invalidIdentifier);
+        row("a SQLite function in a sub-query",
+            "select 1 from dual where exists (select randomblob(8) from dual)", invalidIdentifier);
     }
 
     void shouldKeepUserSqlOffTheServersOwnObjects()
     {
         QFETCH(QString, sql);
         QFETCH(int, code);
+        QFETCH(QString, setup);
         MemoryDatabase db;
+        QCOMPARE(sqlite3_exec(db.handle(), setup.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         erpdb::SessionState session;
         session.user = QStringLiteral("QUELMIRO");
         erpdb::saveSession(db.handle(), session);
@@ -219,6 +254,23 @@ private slots:
         QVERIFY2(raised, "the statement ran");
         QCOMPARE(text(db.scalar(QStringLiteral("select user from dual"))), QStringLiteral("QUELMIRO"));
         QCOMPARE(text(db.scalar(QStringLiteral("select count(*) from dual"))), QStringLiteral("1"));
+    }
+
+    void shouldLetUserSqlCallTheDialectsFunctions()
+    {
+        MemoryDatabase db;
+        QCOMPARE(
+            text(db.scalar(QStringLiteral(
+                "select count(*) + sum(1) + max(1) + min(1) + avg(1) + nvl(null, 1) + coalesce(null, 1)"
+                " + abs(-1) + round(1.4) + instr('ab', 'b') + mod(7, 5) + length(substr(upper(dummy), 1))"
+                " + row_number() over (order by dummy) from dual where lower(dummy) like 'x'"))),
+            QStringLiteral("15"));
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("create table kelvo.copia as select nvl(dummy, 'Y') d from dual")));
+        QVERIFY_SERVER(
+            db.run(QStringLiteral("create view kelvo.v_copia as select d, kelvo.pkg_kelvo.get_empresa e"
+                                  " from kelvo.copia")));
+        QCOMPARE(text(db.scalar(QStringLiteral("select d from kelvo.v_copia"))), QStringLiteral("X"));
     }
 
     void shouldNotShowPasswordHashesThroughAView()
