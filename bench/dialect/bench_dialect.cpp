@@ -83,9 +83,9 @@ void measureLongStatements(erpdb::Connection& connection, sqlite3* handle)
         const QString sql = QStringLiteral("SELECT %1 FROM DUAL").arg(terms(count, '+'));
         measureStatement("sum_of_" + std::to_string(count) + "_terms", [&] { runDialect(connection, sql); });
     }
+    // Plain SQLite first, while the memory the dialect frees does not yet count in the peak.
     const QString list = terms(1000000, ',');
     const QString sql = QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE 1 IN (%1)").arg(list);
-    measureStatement("in_list_of_1000000_items", [&] { runDialect(connection, sql); });
     const QByteArray plain = sql.toUtf8();
     measureStatement("in_list_of_1000000_items_plain", [&] {
         sqlite3_stmt* statement = nullptr;
@@ -93,6 +93,9 @@ void measureLongStatements(erpdb::Connection& connection, sqlite3* handle)
         sqlite3_step(statement);
         sqlite3_finalize(statement);
     });
+    measureStatement("in_list_of_1000000_items_translation",
+        [&] { erpdb::SqlTranslator({ QStringLiteral("KELVO_PEC") }).translate(sql); });
+    measureStatement("in_list_of_1000000_items", [&] { runDialect(connection, sql); });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace erpdb {
@@ -101,13 +102,14 @@ ColumnType declaredType(const QString& column)
     return types.value(column, ColumnType::Unknown);
 }
 
+// One operand, operator, keyword or comma of a level. A long list holds one per value: the
+// fields are few and small.
 struct Item {
-    enum class Type { Operand, Operator, Keyword, Comma, Other };
-    Type type = Type::Other;
-    QString text;
-    QString word; // keyword, upper case
+    enum class Type : std::uint8_t { Operand, Operator, Keyword, Comma, Other };
+    QString text; // a keyword in capitals
     QString heading; // the source text as the server writes it in a column heading
     QString columnName;
+    Type type = Type::Other;
     bool bareIdentifier = false;
     bool quotedIdentifier = false;
     bool columnReference = false;
@@ -118,7 +120,7 @@ struct Item {
     ColumnType declared = ColumnType::Unknown;
 
     ColumnType valueType() const { return hint != ColumnType::Unknown ? hint : declared; }
-    bool isKeyword(QStringView keyword) const { return type == Type::Keyword && word == keyword; }
+    bool isKeyword(QStringView keyword) const { return type == Type::Keyword && text == keyword; }
     bool isOperator(QStringView symbol) const { return type == Type::Operator && text == symbol; }
 };
 
@@ -127,7 +129,6 @@ Item keywordItem(const QString& word)
     Item item;
     item.type = Item::Type::Keyword;
     item.text = word;
-    item.word = word;
     item.heading = word;
     return item;
 }
@@ -312,6 +313,25 @@ public:
     }
 
     QString renderLevel(int begin, int end, TranslatedSql* top);
+    // How many items the tokens from BEGIN to END give at most: a parenthesis, or a CASE
+    // expression, is one. A long list then fills its items without growing them again and again.
+    size_t itemCountAtMost(int begin, int end) const
+    {
+        size_t count = 0;
+        int cases = 0;
+        for (int i = begin; i < end; ++i) {
+            const SqlToken& token = at(i);
+            if (cases == 0)
+                count += token.isWord(u"DELETE") ? 2 : 1;
+            if (token.isSymbol(u"("))
+                i = closing(i);
+            else if (token.isWord(u"CASE"))
+                ++cases;
+            else if (token.isWord(u"END") && cases > 0)
+                --cases;
+        }
+        return count;
+    }
     // Whether a CASE that starts at this level between BEGIN and END is still open at END.
     bool caseOpenAt(int begin, int end) const
     {
@@ -465,6 +485,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
 std::vector<Item> Context::readItems(int begin, int end)
 {
     std::vector<Item> items;
+    items.reserve(itemCountAtMost(begin, end));
     int i = begin;
     while (i < end) {
         const SqlToken& token = at(i);
@@ -570,7 +591,7 @@ std::vector<Item> Context::readItems(int begin, int end)
                 QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("ON"),
                 QStringLiteral("REFERENCES"), QStringLiteral("EXISTS") };
             const bool namesObject = !items.empty() && items.back().type == Item::Type::Keyword
-                && objectKeywords.contains(items.back().word);
+                && objectKeywords.contains(items.back().text);
             if (isSymbolAt(chain.end, u"(") && !chain.star && !namesObject) {
                 int next = 0;
                 items.push_back(readCall(chain, i, next));
@@ -919,7 +940,7 @@ std::vector<Item> placeNulls(std::vector<Item> items)
         out.push_back(items[i++]);
         size_t stop = i;
         while (stop < items.size()
-            && !(items[stop].type == Item::Type::Keyword && enders.contains(items[stop].word)))
+            && !(items[stop].type == Item::Type::Keyword && enders.contains(items[stop].text)))
             ++stop;
         while (i < stop) {
             size_t termEnd = i;
@@ -976,7 +997,7 @@ std::vector<Item> nameColumns(std::vector<Item> items, TranslatedSql* top)
             && (items[i].isKeyword(u"DISTINCT") || items[i].isKeyword(u"ALL")
                 || items[i].isKeyword(u"UNIQUE"))) {
             Item modifier = items[i++];
-            if (modifier.word == u"UNIQUE")
+            if (modifier.text == u"UNIQUE")
                 modifier.text = QStringLiteral("DISTINCT");
             out.push_back(modifier);
         }
