@@ -31,6 +31,14 @@ inline double peakMemoryMiB()
     return -1;
 }
 
+// Starts a fresh peak of resident memory: peakMemoryMiB counts from the memory in use now.
+inline void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 // One "name: value" line, flushed at once so that a long run shows its figures as they come.
 inline void print(const char* name, double value, int decimals = 3)
 {

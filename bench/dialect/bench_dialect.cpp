@@ -1,6 +1,9 @@
 // How fast the embedded server's dialect translates statements and evaluates its functions
-// over many rows, next to the same work in plain SQLite.
+// over many rows, next to the same work in plain SQLite, and how long and how much memory
+// statements of many terms take.
+#include "../bench_figures.h"
 #include "erpdb/connection.h"
+#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/statement.h"
@@ -41,6 +44,60 @@ qint64 drain(erpdb::Connection& connection, const QString& sql)
     return rows;
 }
 
+// "1+1+...+1" with TERMS terms, or "1,2,...,TERMS" with SEPARATOR ','.
+QString terms(int count, char separator)
+{
+    QString text;
+    text.reserve(count * 8);
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1)
+            text += QLatin1Char(separator);
+        text += separator == '+' ? QStringLiteral("1") : QString::number(i);
+    }
+    return text;
+}
+
+// Runs WORK from a fresh peak of memory and prints PREFIX_seconds and PREFIX_peak_memory_mib.
+void measureStatement(const std::string& prefix, const std::function<void()>& work)
+{
+    bench::resetPeakMemory();
+    const double seconds = secondsOf(work);
+    bench::print((prefix + "_seconds").c_str(), seconds);
+    bench::print((prefix + "_peak_memory_mib").c_str(), bench::peakMemoryMiB(), 1);
+}
+
+// Runs SQL through the dialect, where a refusal is an outcome as good as rows.
+void runDialect(erpdb::Connection& connection, const QString& sql)
+{
+    try {
+        drain(connection, sql);
+    } catch (const erpdb::ServerError& error) {
+        std::printf("  %s\n", qPrintable(error.message()));
+    }
+}
+
+// Long and deep statements: the time and memory go with the statement's size.
+void measureLongStatements(erpdb::Connection& connection, sqlite3* handle)
+{
+    for (const int count : { 1000, 2000, 5000 }) {
+        const QString sql = QStringLiteral("SELECT %1 FROM DUAL").arg(terms(count, '+'));
+        measureStatement("sum_of_" + std::to_string(count) + "_terms", [&] { runDialect(connection, sql); });
+    }
+    // Plain SQLite first, while the memory the dialect frees does not yet count in the peak.
+    const QString list = terms(1000000, ',');
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE 1 IN (%1)").arg(list);
+    const QByteArray plain = sql.toUtf8();
+    measureStatement("in_list_of_1000000_items_plain", [&] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(handle, plain.constData(), int(plain.size()), &statement, nullptr);
+        sqlite3_step(statement);
+        sqlite3_finalize(statement);
+    });
+    measureStatement("in_list_of_1000000_items_translation",
+        [&] { erpdb::SqlTranslator({ QStringLiteral("KELVO_PEC") }).translate(sql); });
+    measureStatement("in_list_of_1000000_items", [&] { runDialect(connection, sql); });
+}
+
 } // namespace
 
 int main()
@@ -49,6 +106,7 @@ int main()
     sqlite3_open(":memory:", &handle);
     erpdb::createServerObjects(handle);
     auto connection = erpdb::Connection::adopt(handle);
+    measureLongStatements(*connection, handle);
     connection->execute(
         QStringLiteral("create table kelvo_pec.lote(codigo number, grupo varchar2(1), "
                        "nome varchar2(40), valor number(12,2), peso number(12,3), data date)"));

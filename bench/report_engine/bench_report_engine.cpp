@@ -33,6 +33,7 @@ using namespace report;
 using bench::cpuSeconds;
 using bench::peakMemoryMiB;
 using bench::print;
+using bench::resetPeakMemory;
 
 namespace {
 
@@ -339,14 +340,6 @@ void bareLoop(const Document& document, const QString& fileName)
         }
     }
     painter.end();
-}
-
-// Starts the peak (VmHWM) afresh from the present resident size, so that a stage's own peak shows.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
 }
 
 // Generates REPORT page by page into a PDF file written through DEVICE; false when it fails.

@@ -156,10 +156,19 @@ std::optional<Fault> readTokens(const QString& sql, Strictness strictness, std::
         }
         if (matched)
             continue;
+        // The usual symbols share one text each: a long list holds as many commas as values.
         static const QString singles = QStringLiteral("(),;.+-*/%=<>");
-        if (!singles.contains(c) && strictness == Strictness::RaiseOnAnyCharacter)
+        static const std::vector<QString> singleTexts = [] {
+            std::vector<QString> texts;
+            for (const QChar symbol : singles)
+                texts.emplace_back(symbol);
+            return texts;
+        }();
+        const qsizetype single = singles.indexOf(c);
+        if (single < 0 && strictness == Strictness::RaiseOnAnyCharacter)
             return Fault { i, 911, QStringLiteral("invalid character") };
-        tokens.push_back({ SqlToken::Kind::Symbol, QString(c), QString(c), i, i + 1 });
+        const QString symbol = single >= 0 ? singleTexts[size_t(single)] : QString(c);
+        tokens.push_back({ SqlToken::Kind::Symbol, symbol, symbol, i, i + 1 });
         ++i;
     }
     return std::nullopt;

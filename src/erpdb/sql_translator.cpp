@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace erpdb {
@@ -101,13 +102,14 @@ ColumnType declaredType(const QString& column)
     return types.value(column, ColumnType::Unknown);
 }
 
+// One operand, operator, keyword or comma of a level. A long list holds one per value: the
+// fields are few and small.
 struct Item {
-    enum class Type { Operand, Operator, Keyword, Comma, Other };
-    Type type = Type::Other;
-    QString text;
-    QString word; // keyword, upper case
+    enum class Type : std::uint8_t { Operand, Operator, Keyword, Comma, Other };
+    QString text; // a keyword in capitals
     QString heading; // the source text as the server writes it in a column heading
     QString columnName;
+    Type type = Type::Other;
     bool bareIdentifier = false;
     bool quotedIdentifier = false;
     bool columnReference = false;
@@ -118,7 +120,7 @@ struct Item {
     ColumnType declared = ColumnType::Unknown;
 
     ColumnType valueType() const { return hint != ColumnType::Unknown ? hint : declared; }
-    bool isKeyword(QStringView keyword) const { return type == Type::Keyword && word == keyword; }
+    bool isKeyword(QStringView keyword) const { return type == Type::Keyword && text == keyword; }
     bool isOperator(QStringView symbol) const { return type == Type::Operator && text == symbol; }
 };
 
@@ -127,7 +129,6 @@ Item keywordItem(const QString& word)
     Item item;
     item.type = Item::Type::Keyword;
     item.text = word;
-    item.word = word;
     item.heading = word;
     return item;
 }
@@ -239,9 +240,10 @@ public:
 
     int slot(const QString& name, bool internal)
     {
-        const qsizetype found = m_slotNames.indexOf(name);
-        if (found >= 0)
-            return int(found);
+        const auto found = m_slotIndex.constFind(name);
+        if (found != m_slotIndex.constEnd())
+            return *found;
+        m_slotIndex.insert(name, int(m_slotNames.size()));
         m_slotNames << name;
         m_slotIsInternal.push_back(internal);
         return int(m_slotNames.size() - 1);
@@ -311,9 +313,43 @@ public:
     }
 
     QString renderLevel(int begin, int end, TranslatedSql* top);
+    // How many items the tokens from BEGIN to END give at most: a parenthesis, or a CASE
+    // expression, is one. A long list then fills its items without growing them again and again.
+    size_t itemCountAtMost(int begin, int end) const
+    {
+        size_t count = 0;
+        int cases = 0;
+        for (int i = begin; i < end; ++i) {
+            const SqlToken& token = at(i);
+            if (cases == 0)
+                count += token.isWord(u"DELETE") ? 2 : 1;
+            if (token.isSymbol(u"("))
+                i = closing(i);
+            else if (token.isWord(u"CASE"))
+                ++cases;
+            else if (token.isWord(u"END") && cases > 0)
+                --cases;
+        }
+        return count;
+    }
+    // Whether a CASE that starts at this level between BEGIN and END is still open at END.
+    bool caseOpenAt(int begin, int end) const
+    {
+        int open = 0;
+        for (int i = begin; i < end; ++i) {
+            if (at(i).isSymbol(u"("))
+                i = closing(i);
+            else if (at(i).isWord(u"CASE"))
+                ++open;
+            else if (at(i).isWord(u"END") && open > 0)
+                --open;
+        }
+        return open > 0;
+    }
 
 private:
     std::vector<Item> readItems(int begin, int end);
+    QString renderItems(std::vector<Item> items, TranslatedSql* top);
     QString inList(const std::vector<Item>& before, int begin, int end);
     Item readChainItem(const Chain& chain, int begin);
     Item readCall(const Chain& chain, int begin, int& next);
@@ -322,6 +358,7 @@ private:
     std::vector<SqlToken> m_tokens;
     std::vector<int> m_match;
     QStringList m_slotNames;
+    QHash<QString, int> m_slotIndex;
     std::vector<bool> m_slotIsInternal;
 };
 
@@ -329,7 +366,19 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
 {
     const int open = chain.end;
     const int close = closing(open);
-    const QString inner = renderLevel(open + 1, close, nullptr);
+    // The arguments are read once: what NVL and TO_CHAR look at is taken from these items, as
+    // reading them again would repeat the work of every call nested inside, once per level.
+    std::vector<Item> argumentItems = readItems(open + 1, close);
+    std::optional<Item> firstOfTwo;
+    std::optional<Item> secondOfTwo;
+    if (argumentItems.size() == 3 && argumentItems[1].type == Item::Type::Comma) {
+        firstOfTwo = argumentItems[0];
+        secondOfTwo = argumentItems[2];
+    }
+    const ColumnType argumentType = argumentItems.size() == 1
+        ? argumentItems[0].valueType()
+        : expressionHint(argumentItems, 0, argumentItems.size());
+    const QString inner = renderItems(std::move(argumentItems), nullptr);
     QString name;
     QString arguments = inner;
     ColumnType hint = ColumnType::Unknown;
@@ -353,20 +402,16 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
         if (upper == u"NVL") {
             // NVL gives its result the type of its first argument.
             const int comma = findAtLevel(open + 1, close, u",");
-            const std::vector<Item> first = readItems(open + 1, comma);
-            std::vector<Item> second = comma < close ? readItems(comma + 1, close) : std::vector<Item> {};
-            if (first.size() == 1 && second.size() == 1 && second[0].stringLiteral) {
-                convertLiteral(second[0], first[0].valueType());
-                arguments = renderLevel(open + 1, comma, nullptr) + QStringLiteral(", ") + second[0].text;
+            if (caseOpenAt(open + 1, comma))
+                throw ServerError(905, QStringLiteral("missing keyword"));
+            if (firstOfTwo && secondOfTwo->stringLiteral) {
+                convertLiteral(*secondOfTwo, firstOfTwo->valueType());
+                arguments = renderItems({ *firstOfTwo }, nullptr) + QStringLiteral(", ") + secondOfTwo->text;
             }
         }
-        if (upper == u"TO_CHAR" && findAtLevel(open + 1, close, u",") == close) {
-            const std::vector<Item> argument = readItems(open + 1, close);
-            const ColumnType type = argument.size() == 1 ? argument[0].valueType()
-                                                         : expressionHint(argument, 0, argument.size());
-            if (type == ColumnType::Date)
-                arguments = inner + QStringLiteral(", ") + sessionDateFormat;
-        }
+        if (upper == u"TO_CHAR" && findAtLevel(open + 1, close, u",") == close
+            && argumentType == ColumnType::Date)
+            arguments = inner + QStringLiteral(", ") + sessionDateFormat;
     } else {
         QStringList written;
         for (qsizetype i = 0; i < chain.parts.size(); ++i)
@@ -440,6 +485,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
 std::vector<Item> Context::readItems(int begin, int end)
 {
     std::vector<Item> items;
+    items.reserve(itemCountAtMost(begin, end));
     int i = begin;
     while (i < end) {
         const SqlToken& token = at(i);
@@ -545,7 +591,7 @@ std::vector<Item> Context::readItems(int begin, int end)
                 QStringLiteral("VIEW"), QStringLiteral("INDEX"), QStringLiteral("ON"),
                 QStringLiteral("REFERENCES"), QStringLiteral("EXISTS") };
             const bool namesObject = !items.empty() && items.back().type == Item::Type::Keyword
-                && objectKeywords.contains(items.back().word);
+                && objectKeywords.contains(items.back().text);
             if (isSymbolAt(chain.end, u"(") && !chain.star && !namesObject) {
                 int next = 0;
                 items.push_back(readCall(chain, i, next));
@@ -613,7 +659,7 @@ QString Context::inList(const std::vector<Item>& before, int begin, int end)
         return (item.type == Item::Type::Operand && !item.star) || item.type == Item::Type::Comma;
     });
     if (!literals)
-        return renderLevel(begin, end, nullptr);
+        return renderItems(std::move(values), nullptr);
     QString text;
     for (Item& value : values) {
         convertLiteral(value, type);
@@ -622,125 +668,217 @@ QString Context::inList(const std::vector<Item>& before, int begin, int end)
     return text;
 }
 
+// SQLite refuses an expression tree deeper than this; each operator of a chain is a level.
+constexpr int maximumExpressionDepth = 1000;
+
+[[noreturn]] void nestedTooDeeply()
+{
+    throw ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
+}
+
 // Oracle's || treats null as empty text and binds like + and -, looser than * and /; its
 // division never truncates. Both are rewritten into function calls over whole operands.
 class ExpressionFolder {
 public:
-    explicit ExpressionFolder(const std::vector<Item>& items)
+    explicit ExpressionFolder(std::vector<Item>& items)
         : m_items(items)
     {
     }
 
-    std::vector<Item> fold()
+    // Folds the items in place: a chain of operands with a || or a / in it becomes one operand.
+    void fold()
     {
-        std::vector<Item> out;
+        size_t kept = 0;
         size_t i = 0;
         while (i < m_items.size()) {
             const Item& item = m_items[i];
             const bool starts
                 = item.type == Item::Type::Operand || item.isOperator(u"+") || item.isOperator(u"-");
+            size_t next = i + 1;
             if (starts && !item.star) {
                 m_position = i;
                 m_rewritten = false;
-                std::optional<QString> text = expression();
-                if (text && m_rewritten && m_position > i + 1) {
+                m_steps.clear();
+                const bool read = readExpression();
+                if (read && m_rewritten && m_position > i + 1) {
                     QString heading;
                     for (size_t k = i; k < m_position; ++k)
                         heading += m_items[k].heading;
-                    out.push_back(operandItem(*text, heading));
+                    m_items[kept++] = operandItem(writeExpression(), heading);
                     i = m_position;
                     continue;
                 }
+                // A chain read from any later item of this one ends where this one does, and
+                // holds no || or / either: its items stay as they are, each read once.
+                next = std::max(next, m_position);
             }
-            out.push_back(item);
-            ++i;
+            for (; i < next; ++i, ++kept) {
+                if (kept != i)
+                    m_items[kept] = std::move(m_items[i]);
+            }
         }
-        return out;
+        m_items.resize(kept);
     }
 
 private:
-    const Item* current() const { return m_position < m_items.size() ? &m_items[m_position] : nullptr; }
+    // One operand of a chain, its signs, and the operator before it.
+    struct Step {
+        QString op; // empty for the first
+        size_t signs; // index of the first sign
+        size_t operand; // index of the operand, after its signs
+    };
 
-    std::optional<QString> factor()
+    const Item* current() const { return m_position < m_items.size() ? &m_items[m_position] : nullptr; }
+    bool atOperator(std::initializer_list<QStringView> symbols) const
     {
-        QString prefix;
-        while (current() && (current()->isOperator(u"+") || current()->isOperator(u"-"))) {
-            prefix += current()->text;
+        const Item* item = current();
+        return item && std::any_of(symbols.begin(), symbols.end(), [&](QStringView s) {
+            return item->isOperator(s);
+        });
+    }
+
+    static int raise(int height, int right)
+    {
+        const int raised = std::max(height, right) + 1;
+        if (raised > maximumExpressionDepth)
+            nestedTooDeeply();
+        return raised;
+    }
+
+    // Reads signs and an operand after OP; gives the depth of its tree, or 0 when there is none.
+    int readFactor(const QString& op)
+    {
+        const size_t signs = m_position;
+        while (atOperator({ u"+", u"-" }))
             ++m_position;
-        }
         if (!current() || current()->type != Item::Type::Operand || current()->star)
-            return std::nullopt;
-        QString text = prefix + current()->text;
+            return 0;
+        const int height = int(m_position - signs) + 1;
+        if (height > maximumExpressionDepth)
+            nestedTooDeeply();
+        m_steps.push_back({ op, signs, m_position });
         ++m_position;
+        return height;
+    }
+
+    int readTerm(const QString& op)
+    {
+        int height = readFactor(op);
+        if (height == 0)
+            return 0;
+        while (atOperator({ u"*", u"/", u"%" })) {
+            const QString multiplier = current()->text;
+            const size_t mark = m_position;
+            ++m_position;
+            const int right = readFactor(multiplier);
+            if (right == 0) {
+                m_position = mark;
+                break;
+            }
+            m_rewritten = m_rewritten || multiplier == u"/";
+            height = raise(height, right);
+        }
+        return height;
+    }
+
+    bool readExpression()
+    {
+        int height = readTerm(QString());
+        if (height == 0)
+            return false;
+        while (atOperator({ u"+", u"-", u"||" })) {
+            const QString adder = current()->text;
+            const size_t mark = m_position;
+            ++m_position;
+            const int right = readTerm(adder);
+            if (right == 0) {
+                m_position = mark;
+                break;
+            }
+            m_rewritten = m_rewritten || adder == u"||";
+            height = raise(height, right);
+        }
+        return true;
+    }
+
+    static bool isAdder(const QString& op) { return op == u"+" || op == u"-" || op == u"||"; }
+
+    QString factorText(const Step& step) const
+    {
+        QString text;
+        for (size_t k = step.signs; k < step.operand; ++k)
+            text += m_items[k].text;
+        return text + m_items[step.operand].text;
+    }
+
+    // The steps of the term that starts at step BEGIN, up to the next + - or ||.
+    size_t termEnd(size_t begin) const
+    {
+        size_t end = begin + 1;
+        while (end < m_steps.size() && !isAdder(m_steps[end].op))
+            ++end;
+        return end;
+    }
+
+    // The term is one operand known to be a date.
+    bool isDate(size_t begin, size_t end) const
+    {
+        const Step& step = m_steps[begin];
+        return end == begin + 1 && step.signs == step.operand
+            && m_items[step.operand].valueType() == ColumnType::Date;
+    }
+
+    // Writes the chain as the server computes it, left to right: each / and || wraps what
+    // precedes it in its term or chain, so the openings of the calls come first.
+    QString writeTerm(size_t begin, size_t end) const
+    {
+        QString text;
+        for (size_t k = begin + 1; k < end; ++k) {
+            if (m_steps[k].op == u"/")
+                text += QStringLiteral("erp_div(");
+        }
+        text += factorText(m_steps[begin]);
+        for (size_t k = begin + 1; k < end; ++k) {
+            if (m_steps[k].op == u"/")
+                text += QStringLiteral(", ") + factorText(m_steps[k]) + u')';
+            else
+                text += u' ' + m_steps[k].op + u' ' + factorText(m_steps[k]);
+        }
         return text;
     }
 
-    std::optional<QString> term()
+    QString writeExpression() const
     {
-        std::optional<QString> left = factor();
-        if (!left)
-            return std::nullopt;
-        while (current()
-            && (current()->isOperator(u"*") || current()->isOperator(u"/") || current()->isOperator(u"%"))) {
-            const QString op = current()->text;
-            const size_t mark = m_position;
-            ++m_position;
-            std::optional<QString> right = factor();
-            if (!right) {
-                m_position = mark;
-                break;
-            }
-            if (op == u"/") {
-                left = QStringLiteral("erp_div(%1, %2)").arg(*left, *right);
-                m_rewritten = true;
-            } else {
-                left = *left + u' ' + op + u' ' + *right;
-            }
+        QString text;
+        for (const Step& step : m_steps) {
+            if (step.op == u"||")
+                text += QStringLiteral("erp_concat(");
         }
-        return left;
-    }
-
-    std::optional<QString> expression()
-    {
-        size_t start = m_position;
-        std::optional<QString> left = term();
-        if (!left)
-            return std::nullopt;
-        bool leftIsDate = isDate(start);
-        while (current()
-            && (current()->isOperator(u"+") || current()->isOperator(u"-") || current()->isOperator(u"||"))) {
-            const QString op = current()->text;
-            const size_t mark = m_position;
-            ++m_position;
-            start = m_position;
-            std::optional<QString> right = term();
-            if (!right) {
-                m_position = mark;
-                break;
-            }
-            if (op == u"||") {
-                // A date in a text context is written in the session's date format.
-                left = QStringLiteral("erp_concat(%1, %2)")
-                           .arg(leftIsDate ? dateAsText(*left) : *left,
-                               isDate(start) ? dateAsText(*right) : *right);
-                m_rewritten = true;
-            } else {
-                left = *left + u' ' + op + u' ' + *right;
-            }
-            leftIsDate = false;
+        size_t begin = 0;
+        while (begin < m_steps.size()) {
+            const size_t end = termEnd(begin);
+            const QString& op = m_steps[begin].op;
+            // A date in a text context is written in the session's date format.
+            const bool concatenated
+                = op == u"||" || (begin == 0 && end < m_steps.size() && m_steps[end].op == u"||");
+            QString term = writeTerm(begin, end);
+            if (concatenated && isDate(begin, end))
+                term = dateAsText(term);
+            if (begin == 0)
+                text += term;
+            else if (op == u"||")
+                text += QStringLiteral(", ") + term + u')';
+            else
+                text += u' ' + op + u' ' + term;
+            begin = end;
         }
-        return left;
+        return text;
     }
 
-    // Whether the term read from START is one operand known to be a date.
-    bool isDate(size_t start) const
-    {
-        return m_position == start + 1 && m_items[start].valueType() == ColumnType::Date;
-    }
-
-    const std::vector<Item>& m_items;
+    std::vector<Item>& m_items;
     size_t m_position = 0;
     bool m_rewritten = false;
+    std::vector<Step> m_steps;
 };
 
 // A text literal compared with a date is read in the session's date format (ORA-01861 when it
@@ -784,8 +922,10 @@ void convertComparedLiterals(std::vector<Item>& items)
 }
 
 // Oracle sorts nulls as the highest values: last going up, first going down.
-std::vector<Item> placeNulls(const std::vector<Item>& items)
+std::vector<Item> placeNulls(std::vector<Item> items)
 {
+    if (std::none_of(items.begin(), items.end(), [](const Item& item) { return item.isKeyword(u"ORDER"); }))
+        return items;
     std::vector<Item> out;
     static const QSet<QString> enders = { QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),
         QStringLiteral("ROWS"), QStringLiteral("RANGE"), QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
@@ -800,7 +940,7 @@ std::vector<Item> placeNulls(const std::vector<Item>& items)
         out.push_back(items[i++]);
         size_t stop = i;
         while (stop < items.size()
-            && !(items[stop].type == Item::Type::Keyword && enders.contains(items[stop].word)))
+            && !(items[stop].type == Item::Type::Keyword && enders.contains(items[stop].text)))
             ++stop;
         while (i < stop) {
             size_t termEnd = i;
@@ -840,8 +980,10 @@ ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t e
 
 // Column names come out as the server reports them: unquoted aliases and column names in
 // capitals, quoted aliases as written, other expressions under their own text.
-std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top)
+std::vector<Item> nameColumns(std::vector<Item> items, TranslatedSql* top)
 {
+    if (std::none_of(items.begin(), items.end(), [](const Item& item) { return item.isKeyword(u"SELECT"); }))
+        return items;
     std::vector<Item> out;
     bool first = true;
     size_t i = 0;
@@ -855,7 +997,7 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
             && (items[i].isKeyword(u"DISTINCT") || items[i].isKeyword(u"ALL")
                 || items[i].isKeyword(u"UNIQUE"))) {
             Item modifier = items[i++];
-            if (modifier.word == u"UNIQUE")
+            if (modifier.text == u"UNIQUE")
                 modifier.text = QStringLiteral("DISTINCT");
             out.push_back(modifier);
         }
@@ -910,11 +1052,15 @@ std::vector<Item> nameColumns(const std::vector<Item>& items, TranslatedSql* top
 
 QString Context::renderLevel(int begin, int end, TranslatedSql* top)
 {
-    std::vector<Item> items = readItems(begin, end);
+    return renderItems(readItems(begin, end), top);
+}
+
+QString Context::renderItems(std::vector<Item> items, TranslatedSql* top)
+{
     convertComparedLiterals(items);
-    items = placeNulls(items);
-    items = ExpressionFolder(items).fold();
-    items = nameColumns(items, top);
+    items = placeNulls(std::move(items));
+    ExpressionFolder(items).fold();
+    items = nameColumns(std::move(items), top);
     QString text;
     for (const Item& item : items) {
         if (!text.isEmpty())

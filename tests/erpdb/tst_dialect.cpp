@@ -30,6 +30,15 @@ void createOrder(MemoryDatabase& db)
                           "values (7, DATE '2024-03-05')"));
 }
 
+// COUNT copies of TERM joined by OPERATOR.
+QString terms(const QString& term, const QString& op, int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << term;
+    return list.join(op);
+}
+
 } // namespace
 
 class TestDialect : public QObject {
@@ -308,6 +317,9 @@ private slots:
             << QStringLiteral("select %1'a'%2 from dual")
                    .arg(QStringLiteral("upper(").repeated(90), QString(90, u')'))
             << 900 << QStringLiteral("invalid SQL statement: expression nested too deeply");
+        QTest::newRow("case that runs past the first argument of nvl")
+            << QStringLiteral("select nvl(case when 1 = 1 then 1, 2 end, 'x') from dual") << 905
+            << QStringLiteral("missing keyword");
         QTest::newRow("procedure in a query")
             << QStringLiteral("select kelvo.set_nls_parameters from dual") << 904
             << QStringLiteral("\"KELVO.SET_NLS_PARAMETERS\": invalid identifier");
@@ -321,6 +333,50 @@ private slots:
         MemoryDatabase db;
         createRows(db);
         QCOMPARE_SERVER_ERROR(db.scalar(sql), code, message);
+    }
+
+    void shouldRefuseAChainDeeperThanSqliteBeforeRunningIt_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("sum of 1001 terms") << terms(QStringLiteral("1"), QStringLiteral("+"), 1001);
+        QTest::newRow("sum of 5000 terms") << terms(QStringLiteral("1"), QStringLiteral("+"), 5000);
+        QTest::newRow("product of 5000 factors") << terms(QStringLiteral("1"), QStringLiteral("*"), 5000);
+        QTest::newRow("quotient of 5000 terms") << terms(QStringLiteral("1"), QStringLiteral("/"), 5000);
+        QTest::newRow("concatenation of 5000 texts")
+            << terms(QStringLiteral("'a'"), QStringLiteral("||"), 5000);
+        QTest::newRow("1001 signs") << QStringLiteral("- ").repeated(1001) + u'1';
+    }
+
+    void shouldRefuseAChainDeeperThanSqliteBeforeRunningIt()
+    {
+        QFETCH(QString, expression);
+        const erpdb::SqlTranslator translator({});
+        QCOMPARE_SERVER_ERROR(translator.translate(QStringLiteral("select %1 from dual").arg(expression)),
+            900, "invalid SQL statement: expression nested too deeply");
+    }
+
+    void shouldRunLongChainsAndNestedCalls_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sum of 1000 terms")
+            << terms(QStringLiteral("1"), QStringLiteral("+"), 1000) << QStringLiteral("1000");
+        QTest::newRow("difference of 1000 terms")
+            << QStringLiteral("2000") + QStringLiteral(" - 1").repeated(999) << QStringLiteral("1001");
+        QTest::newRow("30 nested nvl")
+            << QStringLiteral("nvl(").repeated(30) + u'1' + QStringLiteral(", 'x')").repeated(30)
+            << QStringLiteral("1");
+        QTest::newRow("30 nested to_char")
+            << QStringLiteral("to_char(").repeated(30) + u'1' + QString(30, u')') << QStringLiteral("1");
+    }
+
+    void shouldRunLongChainsAndNestedCalls()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, expected);
+        MemoryDatabase db;
+        QVERIFY_SERVER(
+            QCOMPARE(text(db.scalar(QStringLiteral("select %1 from dual").arg(expression))), expected));
     }
 
     void shouldReadTheRolePasswordAsOneToken_data()
