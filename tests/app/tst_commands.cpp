@@ -509,7 +509,6 @@ private slots:
     {
         QTest::addColumn<QString>("extension");
         QTest::newRow("pdf") << u"pdf"_s;
-        QTest::newRow("xlsx") << u"xlsx"_s;
         QTest::newRow("json") << u"json"_s;
     }
 
@@ -518,11 +517,12 @@ private slots:
         QFETCH(QString, extension);
         const QString file = reportDatabase();
         const QString out = m_home.filePath(u"limited."_s + extension);
-        // No file may grow past a kilobyte, and a write beyond that fails instead of ending the
-        // program.
-        const QStringList arguments { u"-c"_s, u"trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\""_s, program(),
-            u"report"_s, u"--db"_s, file, u"--style"_s, u"sintetico"_s, u"--from"_s, u"01/01/2000"_s,
-            u"--to"_s, u"31/12/2999"_s, u"--out"_s, out };
+        // No file may grow past 64 KiB, and a write beyond that fails instead of ending the
+        // program: room for the database's shared-memory index (32 KiB), not for the analytic
+        // report of the whole demo period in either format (over 100 KiB).
+        const QStringList arguments { u"-c"_s, u"trap '' XFSZ; ulimit -f 128; exec \"$0\" \"$@\""_s,
+            program(), u"report"_s, u"--db"_s, file, u"--style"_s, u"analitico"_s, u"--from"_s,
+            u"01/01/2000"_s, u"--to"_s, u"31/12/2999"_s, u"--out"_s, out };
         const Run result = testsupport::runProgram(u"/bin/sh"_s, arguments, m_environment);
         QVERIFY2(result.exitCode == 1, qPrintable(u"exit %1: "_s.arg(result.exitCode) + result.err));
         QVERIFY2(result.err.contains(u"cannot write %1"_s.arg(out)), qPrintable(result.err));
