@@ -5,6 +5,7 @@
 #include "erpdb/schema_ddl.h"
 #include "erpdb/server_error.h"
 #include "erpdb/sql_tokenizer.h"
+#include "erpdb/sqlite_errors.h"
 
 #include <QHash>
 
@@ -673,7 +674,7 @@ constexpr int maximumExpressionDepth = 1000;
 
 [[noreturn]] void nestedTooDeeply()
 {
-    throw ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
+    throw expressionNestedTooDeeply();
 }
 
 // Oracle's || treats null as empty text and binds like + and -, looser than * and /; its

@@ -85,13 +85,18 @@ std::optional<ServerError> usersMistake(const QString& message)
                 .arg(message.mid(int(qstrlen("no such savepoint:"))).trimmed().toUpper()));
     if (message.contains(QStringLiteral("parser stack overflow"))
         || message.startsWith(QStringLiteral("Expression tree is too large")))
-        return ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
+        return expressionNestedTooDeeply();
     if (message.startsWith(QStringLiteral("unrecognized token")))
         return ServerError(911, QStringLiteral("invalid character"));
     return std::nullopt;
 }
 
 } // namespace
+
+ServerError expressionNestedTooDeeply()
+{
+    return ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
+}
 
 bool isLockError(int resultCode)
 {

@@ -11,6 +11,9 @@ namespace erpdb {
 // server's own functions ("ORA-01476: ...") keep their code.
 ServerError serverErrorFor(sqlite3* handle);
 
+// ORA-00900 for an expression deeper than SQLite parses, whoever finds it first.
+ServerError expressionNestedTooDeeply();
+
 // Whether an SQLite result code says that another session holds a lock (ORA-00054).
 bool isLockError(int resultCode);
 
