@@ -2,11 +2,11 @@
 // over many rows, next to the same work in plain SQLite, and how long and how much memory
 // statements of many terms take.
 #include "../bench_figures.h"
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 #include "erpdb/sql_translator.h"
-#include "erpdb/statement.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -71,7 +71,7 @@ void runDialect(erpdb::Connection& connection, const QString& sql)
 {
     try {
         drain(connection, sql);
-    } catch (const erpdb::ServerError& error) {
+    } catch (const backend::ServerError& error) {
         std::printf("  %s\n", qPrintable(error.message()));
     }
 }

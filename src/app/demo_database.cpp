@@ -1,11 +1,11 @@
 #include "app/demo_database.h"
 
 #include "app/command_line.h"
+#include "backend/server_error.h"
 #include "db/deployment_settings.h"
 #include "db/error.h"
 #include "erpdb/erp_database_file.h"
 #include "erpdb/erp_schema.h"
-#include "erpdb/server_error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +51,7 @@ std::optional<QString> createDemoDatabase(
     erpdb::DemoCredentials credentials;
     try {
         credentials = erpdb::createDemoDatabase(building, options);
-    } catch (const erpdb::ServerError& error) {
+    } catch (const backend::ServerError& error) {
         removeDatabase(building);
         return error.message().replace(building, file);
     }

@@ -5,13 +5,13 @@
 #include "app/demo_database.h"
 #include "app/option_reader.h"
 #include "app/window_screenshot.h"
+#include "backend/connection.h"
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "data/U_Datamodule_Library.h"
 #include "db/database.h"
 #include "db/deployment_settings.h"
 #include "db/error.h"
-#include "erpdb/connection.h"
-#include "erpdb/server_error.h"
-#include "erpdb/statement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +44,7 @@ int languageFor(const std::optional<QString>& asked)
 
 // The rows a host leaves for the module in the session table. The password is never among
 // them: the module works on the host's connection and needs none.
-void writeHandOverRows(erpdb::Connection& connection, const db::DeploymentSettings& settings, int language)
+void writeHandOverRows(backend::Connection& connection, const db::DeploymentSettings& settings, int language)
 {
     const QList<std::pair<QString, QString>> rows {
         { QStringLiteral("SERVER NAME"), settings.serverName },
@@ -151,7 +151,7 @@ int runHost(const QStringList& arguments, Console& console)
                                .arg(path, QString::fromLocal8Bit(dlerror()));
             return Refused;
         }
-        const auto dbSync = module.function<void (*)(void*, void*, void*)>("DBSync");
+        const auto dbSync = module.function<void (*)(void*, const MpConnectionHandle*, void*)>("DBSync");
         const auto openWindow
             = module.function<void (*)(void*, unsigned char)>("Ex_F_RReportingMateriaPrima");
         const auto libExit = module.function<void (*)()>("LibExit");
@@ -177,7 +177,7 @@ int runHost(const QStringList& arguments, Console& console)
         }
         console.out << QStringLiteral("wrote the window's picture: %1\n").arg(*screenshot);
         return Success;
-    } catch (const erpdb::ServerError& error) {
+    } catch (const backend::ServerError& error) {
         console.err << QStringLiteral("materia-prima: %1\n").arg(error.message());
         return Refused;
     } catch (const db::Error& error) {

@@ -3,12 +3,12 @@
 #include "app/command_line.h"
 #include "app/database_login.h"
 #include "app/option_reader.h"
+#include "backend/server_error.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_KELVO.h"
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
-#include "erpdb/server_error.h"
 #include "output/DatasetExport.h"
 #include "report/generator.h"
 #include "reports/materia_prima/analytic_data.h"
@@ -226,7 +226,7 @@ int runReportCommand(const QStringList& arguments, Console& console)
         return Success;
     } catch (const Refusal& refusal) {
         console.err << refusal.message << u'\n';
-    } catch (const erpdb::ServerError& error) {
+    } catch (const backend::ServerError& error) {
         console.err << error.message() << u'\n';
     } catch (const db::Error& error) {
         console.err << error.message() << u'\n';

@@ -4,10 +4,10 @@
 #include "app/database_login.h"
 #include "app/option_reader.h"
 #include "app/sql_script.h"
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "db/value_text.h"
 #include "erpdb/connection.h"
-#include "erpdb/server_error.h"
-#include "erpdb/statement.h"
 
 #include <QTextStream>
 
@@ -24,7 +24,7 @@ QString numberText(double number)
     return QString::number(number, 'g', 15);
 }
 
-QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
+QString cellText(const backend::Value& value, backend::ColumnType type)
 {
     return std::visit(
         [type](const auto& held) -> QString {
@@ -32,10 +32,10 @@ QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
             if constexpr (std::is_same_v<Held, std::monostate>)
                 return {};
             else if constexpr (std::is_same_v<Held, double>)
-                return type == erpdb::ColumnType::Date ? db::dateTimeToString(held) : numberText(held);
+                return type == backend::ColumnType::Date ? db::dateTimeToString(held) : numberText(held);
             else if constexpr (std::is_same_v<Held, qint64>)
-                return type == erpdb::ColumnType::Date ? db::dateTimeToString(double(held))
-                                                       : QString::number(held);
+                return type == backend::ColumnType::Date ? db::dateTimeToString(double(held))
+                                                         : QString::number(held);
             else if constexpr (std::is_same_v<Held, QString>)
                 return QString(held).replace(u'\t', u' ').replace(u'\n', u' ');
             else
@@ -44,7 +44,7 @@ QString cellText(const erpdb::Value& value, erpdb::ColumnType type)
         value);
 }
 
-void printRows(erpdb::Statement& statement, QTextStream& out)
+void printRows(backend::Statement& statement, QTextStream& out)
 {
     QStringList header;
     for (int column = 0; column < statement.columnCount(); ++column)
@@ -89,7 +89,7 @@ int runSqlCommand(const QStringList& arguments, Console& console)
                 console.out << QStringLiteral("%1 row(s) affected\n").arg(statement->rowsAffected());
         }
         return Success;
-    } catch (const erpdb::ServerError& error) {
+    } catch (const backend::ServerError& error) {
         console.out.flush();
         console.err << error.message() << u'\n';
         return Refused;

@@ -1,12 +1,12 @@
 #include "app/sql_script.h"
 
-#include "erpdb/sql_tokenizer.h"
+#include "backend/sql_tokenizer.h"
 
 namespace app {
 
 namespace {
 
-using erpdb::SqlToken;
+using backend::SqlToken;
 
 // BEGIN, CASE or END after a '.' is the name of a column or a routine, not a keyword.
 bool isKeywordAt(const std::vector<SqlToken>& tokens, size_t index, QStringView word)
@@ -65,7 +65,7 @@ private:
 
 QStringList splitStatements(const QString& script)
 {
-    const erpdb::SqlScan scan = erpdb::scanSql(script);
+    const backend::SqlScan scan = backend::scanSql(script);
     const std::vector<SqlToken>& tokens = scan.tokens;
     QStringList statements;
     qsizetype start = 0; // where the statement being read starts in the text

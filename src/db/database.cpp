@@ -1,14 +1,14 @@
 #include "db/database.h"
 
+#include "db/backends.h"
+
 #include "db/error.h"
 #include "db/parameter_list.h"
 #include "db/query.h"
 #include "db/session.h"
 #include "db/unhandled_errors.h"
 
-#include "erpdb/connection.h"
-
-#include <sqlite3.h>
+#include "backend/connection.h"
 
 #include <algorithm>
 
@@ -53,11 +53,11 @@ void Database::Open()
 {
     if (Connected())
         return;
-    const QString file = ParamValue(u"SERVER NAME");
-    if (file.isEmpty())
+    const QString serverName = ParamValue(u"SERVER NAME");
+    if (serverName.isEmpty())
         throw Error(
             QStringLiteral("Database '%1': the parameter SERVER NAME is missing").arg(m_databaseName));
-    m_connection = erpdb::Connection::open(file, ParamValue(u"USER NAME"), ParamValue(u"PASSWORD"));
+    m_connection = openConnection(serverName, ParamValue(u"USER NAME"), ParamValue(u"PASSWORD"));
     emit connectedChanged(true);
     if (!m_afterConnect)
         return;
@@ -96,12 +96,12 @@ int Database::DataSetCount() const
         m_dataSets.begin(), m_dataSets.end(), [](const auto& query) { return !query.isNull(); }));
 }
 
-void Database::adoptHandle(sqlite3* handle)
+void Database::adoptHandle(const MpConnectionHandle* handle)
 {
     if (!handle)
         throw Error(QStringLiteral("Database '%1': no handle to adopt").arg(m_databaseName));
     Close();
-    m_connection = erpdb::Connection::adopt(handle);
+    m_connection = adoptConnection(*handle);
     emit connectedChanged(true);
 }
 
@@ -110,30 +110,22 @@ bool Database::handleAdopted() const
     return m_connection && !m_connection->ownsHandle();
 }
 
-sqlite3* Database::Handle() const
+const MpConnectionHandle* Database::Handle() const
 {
     return m_connection ? m_connection->handle() : nullptr;
 }
 
-erpdb::Connection& Database::connection()
+backend::Connection& Database::connection()
 {
     Open();
     return *m_connection;
-}
-
-void Database::runOnHandle(const char* sql)
-{
-    sqlite3* handle = connection().handle();
-    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw Error(QStringLiteral("Database '%1': %2")
-                        .arg(m_databaseName, QString::fromUtf8(sqlite3_errmsg(handle))));
 }
 
 void Database::StartTransaction()
 {
     if (InTransaction())
         throw Error(QStringLiteral("Database '%1': a transaction is already active").arg(m_databaseName));
-    runOnHandle("BEGIN");
+    connection().begin();
 }
 
 void Database::Commit()
@@ -151,7 +143,7 @@ void Database::Rollback()
 
 bool Database::InTransaction() const
 {
-    return m_connection && sqlite3_get_autocommit(m_connection->handle()) == 0;
+    return m_connection && m_connection->inTransaction();
 }
 
 void Database::attach(Query* query)

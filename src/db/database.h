@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3;
+#include "backend/connection_handle.h"
 
-namespace erpdb {
+namespace backend {
 class Connection;
 }
 
@@ -24,9 +24,9 @@ class Session;
 //
 // It is connected in one of two ways. Opened by itself (Open, or the first statement that needs
 // it), it logs in with its own parameter list: SERVER NAME is the database file, USER NAME and
-// PASSWORD the login; then the after-connect handler runs. Or it adopts a handle opened
-// elsewhere, which it never owns: no login, no after-connect handler, and releasing the handle or
-// destroying the Database leaves it open.
+// PASSWORD the login (see openConnection for the servers a name can stand for); then the after-connect
+// handler runs. Or it adopts a handle opened elsewhere, which it never owns: no login, no after-connect
+// handler, and releasing the handle or destroying the Database leaves it open.
 class Database : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(Database)
@@ -62,14 +62,15 @@ public:
     int DataSetCount() const;
 
     // Works on HANDLE from now on, closing the current connection first.
-    void adoptHandle(sqlite3* handle);
+    void adoptHandle(const MpConnectionHandle* handle);
     // Lets go of an adopted handle, leaving it open; the same as Close().
     void releaseHandle() { Close(); }
     bool handleAdopted() const;
-    sqlite3* Handle() const;
+    // The connection as a host hands it over; null when not connected.
+    const MpConnectionHandle* Handle() const;
 
     // The session on the server, opened by itself first when not connected.
-    erpdb::Connection& connection();
+    backend::Connection& connection();
 
     // Transactions on the connection. Outside one, every statement commits by itself.
     void StartTransaction();
@@ -84,13 +85,12 @@ private:
     friend class Query;
     void attach(Query* query);
     void detach(Query* query);
-    void runOnHandle(const char* sql);
 
     Session& m_session;
     QString m_databaseName;
     QStringList m_params;
     AfterConnectHandler m_afterConnect;
-    std::unique_ptr<erpdb::Connection> m_connection;
+    std::unique_ptr<backend::Connection> m_connection;
     std::vector<QPointer<Query>> m_dataSets;
 };
 

@@ -7,7 +7,7 @@
 namespace db {
 
 // An error of the database client itself: an unknown alias, field or parameter, a dataset in the
-// wrong state. Errors raised by the server travel unchanged as erpdb::ServerError.
+// wrong state. Errors raised by the server travel unchanged as backend::ServerError.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& message);

@@ -1,10 +1,10 @@
 #include "db/field.h"
 
+#include "backend/date_time.h"
 #include "db/error.h"
 #include "db/query.h"
 #include "db/record_store.h"
 #include "db/value_text.h"
-#include "erpdb/date_time.h"
 
 #include <cmath>
 #include <limits>
@@ -142,7 +142,7 @@ QVariant Field::AsVariant() const
     case FieldType::Integer:
         return AsInteger();
     case FieldType::Date:
-        return erpdb::fromDayNumber(AsDateTime());
+        return backend::fromDayNumber(AsDateTime());
     case FieldType::Blob:
         return bytesOf(value);
     case FieldType::Unknown:
@@ -239,10 +239,10 @@ void Field::setValue(const QVariant& value)
         setAsString(value.toString());
         return;
     case QMetaType::QDate:
-        setAsDateTime(erpdb::toDayNumber(value.toDate()));
+        setAsDateTime(backend::toDayNumber(value.toDate()));
         return;
     case QMetaType::QDateTime:
-        setAsDateTime(erpdb::toDayNumber(value.toDateTime()));
+        setAsDateTime(backend::toDayNumber(value.toDateTime()));
         return;
     case QMetaType::QByteArray:
         if (m_type == FieldType::Blob || m_type == FieldType::Unknown)

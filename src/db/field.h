@@ -56,7 +56,7 @@ public:
     double AsDateTime() const;
     QByteArray AsBytes() const;
     // Null when null; otherwise the value in the field's type: QString, double, int, QDateTime
-    // (see erpdb::fromDayNumber) or QByteArray.
+    // (see backend::fromDayNumber) or QByteArray.
     QVariant AsVariant() const;
     QVariant Value() const { return AsVariant(); }
 

@@ -1,14 +1,14 @@
 #include "db/param.h"
 
+#include "backend/date_time.h"
 #include "db/error.h"
 #include "db/value_text.h"
-#include "erpdb/date_time.h"
 
 namespace db {
 
 void Param::setAsDate(QDate date)
 {
-    set(erpdb::toDayNumber(date));
+    set(backend::toDayNumber(date));
 }
 
 void Param::setValue(const QVariant& value)
@@ -22,10 +22,10 @@ void Param::setValue(const QVariant& value)
         set(value.toString());
         return;
     case QMetaType::QDate:
-        set(erpdb::toDayNumber(value.toDate()));
+        set(backend::toDayNumber(value.toDate()));
         return;
     case QMetaType::QDateTime:
-        set(erpdb::toDayNumber(value.toDateTime()));
+        set(backend::toDayNumber(value.toDateTime()));
         return;
     case QMetaType::QByteArray:
         set(value.toByteArray());

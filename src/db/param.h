@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/value.h"
+#include "backend/value.h"
 
 #include <QDate>
 #include <QString>
@@ -21,8 +21,8 @@ public:
     // Upper case, without the colon.
     const QString& Name() const { return m_name; }
     bool Bound() const { return m_bound; }
-    bool IsNull() const { return erpdb::isNull(m_value); }
-    const erpdb::Value& value() const { return m_value; }
+    bool IsNull() const { return backend::isNull(m_value); }
+    const backend::Value& value() const { return m_value; }
 
     void setAsFloat(double value) { set(value); }
     void setAsInteger(qint64 value) { set(double(value)); }
@@ -40,14 +40,14 @@ public:
     QString AsString() const;
 
 private:
-    void set(erpdb::Value value)
+    void set(backend::Value value)
     {
         m_value = std::move(value);
         m_bound = true;
     }
 
     QString m_name;
-    erpdb::Value m_value;
+    backend::Value m_value;
     bool m_bound = false;
 };
 

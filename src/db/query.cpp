@@ -5,8 +5,8 @@
 #include "db/session.h"
 #include "db/sql_parameters.h"
 
+#include "backend/statement.h"
 #include "erpdb/connection.h"
-#include "erpdb/statement.h"
 
 #include <algorithm>
 
@@ -14,18 +14,18 @@ namespace db {
 
 namespace {
 
-FieldType fieldTypeOf(erpdb::ColumnType type)
+FieldType fieldTypeOf(backend::ColumnType type)
 {
     switch (type) {
-    case erpdb::ColumnType::Number:
+    case backend::ColumnType::Number:
         return FieldType::Float;
-    case erpdb::ColumnType::Text:
+    case backend::ColumnType::Text:
         return FieldType::String;
-    case erpdb::ColumnType::Date:
+    case backend::ColumnType::Date:
         return FieldType::Date;
-    case erpdb::ColumnType::Blob:
+    case backend::ColumnType::Blob:
         return FieldType::Blob;
-    case erpdb::ColumnType::Unknown:
+    case backend::ColumnType::Unknown:
         break;
     }
     return FieldType::Unknown;
@@ -98,7 +98,7 @@ Param& Query::ParamByName(QStringView name)
     throw Error(QStringLiteral("%1Parameter '%2' not found").arg(prefix(), name));
 }
 
-void Query::bindParameters(erpdb::Statement& statement)
+void Query::bindParameters(backend::Statement& statement)
 {
     for (const QString& name : statement.parameterNames()) {
         const Param* param = FindParam(name);
@@ -113,7 +113,7 @@ void Query::Open()
     if (Active())
         return;
     Database& database = m_session.databaseByName(m_databaseName);
-    std::unique_ptr<erpdb::Statement> statement = database.connection().prepare(SQLText());
+    std::unique_ptr<backend::Statement> statement = database.connection().prepare(SQLText());
     if (!statement->isQuery())
         throw Error(QStringLiteral("%1The statement returns no rows; it is run with ExecSQL").arg(prefix()));
     bindParameters(*statement);
@@ -153,7 +153,7 @@ void Query::ExecSQL()
     if (Active())
         throw Error(QStringLiteral("%1Cannot perform this operation on an open dataset").arg(prefix()));
     Database& database = m_session.databaseByName(m_databaseName);
-    std::unique_ptr<erpdb::Statement> statement = database.connection().prepare(SQLText());
+    std::unique_ptr<backend::Statement> statement = database.connection().prepare(SQLText());
     bindParameters(*statement);
     m_rowsAffected = -1;
     statement->execute();
@@ -203,7 +203,7 @@ void Query::declareField(const FieldDeclaration& declaration)
         m_declarations.push_back(declaration);
 }
 
-void Query::createFields(const erpdb::Statement& statement)
+void Query::createFields(const backend::Statement& statement)
 {
     const int count = statement.columnCount();
     m_store.reset(count);
@@ -407,7 +407,7 @@ void Query::Edit()
         return;
     }
     const int row = m_order[m_current];
-    m_buffer.assign(FieldCount(), erpdb::Value());
+    m_buffer.assign(FieldCount(), backend::Value());
     for (int column = 0; column < FieldCount(); ++column) {
         const CellView cell = m_store.cell(row, column);
         switch (cell.kind) {
@@ -444,7 +444,7 @@ void Query::Append()
 
 void Query::beginInsert(int position)
 {
-    m_buffer.assign(FieldCount(), erpdb::Value());
+    m_buffer.assign(FieldCount(), backend::Value());
     m_modified = false;
     m_insertPosition = position;
     m_bof = m_eof = false;
@@ -562,7 +562,7 @@ CellView Query::currentCell(int column) const
     return m_store.cell(m_order[m_current], column);
 }
 
-void Query::setBufferValue(int column, erpdb::Value value)
+void Query::setBufferValue(int column, backend::Value value)
 {
     checkActive();
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace erpdb {
+namespace backend {
 class Statement;
 }
 
@@ -45,7 +45,7 @@ struct Bookmark {
 // and never reach the database: an in-memory table. Views follow the dataset through its signals,
 // which DisableControls holds back until the matching EnableControls.
 //
-// Client errors raise db::Error; server errors pass through as erpdb::ServerError.
+// Client errors raise db::Error; server errors pass through as backend::ServerError.
 class Query : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(Query)
@@ -185,12 +185,12 @@ private:
     QString prefix() const;
     void checkActive() const;
     void checkCanModify() const;
-    void bindParameters(erpdb::Statement& statement);
-    void createFields(const erpdb::Statement& statement);
+    void bindParameters(backend::Statement& statement);
+    void createFields(const backend::Statement& statement);
     void inferFieldTypes();
     void clearData();
     CellView currentCell(int column) const;
-    void setBufferValue(int column, erpdb::Value value);
+    void setBufferValue(int column, backend::Value value);
     void beginInsert(int position);
     void writeBuffer(int row);
     int indexOfBookmark(const Bookmark& bookmark) const;
@@ -223,7 +223,7 @@ private:
     QHash<QString, int> m_fieldIndex; // upper-case name -> index
     RecordStore m_store;
     std::vector<int> m_order; // store row ids in dataset order
-    std::vector<erpdb::Value> m_buffer; // the record in Edit or Insert
+    std::vector<backend::Value> m_buffer; // the record in Edit or Insert
     DataSetState m_state = DataSetState::Inactive;
     int m_current = -1; // index into m_order
     int m_insertPosition = -1;

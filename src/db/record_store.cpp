@@ -80,7 +80,7 @@ quint64 RecordStore::storeText(Column& column, QStringView text)
     return payload;
 }
 
-void RecordStore::setValue(int row, int column, const erpdb::Value& value)
+void RecordStore::setValue(int row, int column, const backend::Value& value)
 {
     Column& data = m_columns[column];
     quint64 payload = 0;
@@ -114,7 +114,7 @@ qint64 RecordStore::bytesUsed() const
     return bytes;
 }
 
-CellView cellOf(const erpdb::Value& value)
+CellView cellOf(const backend::Value& value)
 {
     CellView view;
     if (const double* number = std::get_if<double>(&value)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/value.h"
+#include "backend/value.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,7 +38,7 @@ public:
     CellView::Kind kind(int row, int column) const { return m_columns[column].kinds[row]; }
 
     // Whole numbers become doubles: the client hands every number over as floating-point.
-    void setValue(int row, int column, const erpdb::Value& value);
+    void setValue(int row, int column, const backend::Value& value);
 
     // Memory held, in bytes, for measurements.
     qint64 bytesUsed() const;
@@ -59,6 +59,6 @@ private:
 };
 
 // A cell view over a value held outside the store (the record being edited).
-CellView cellOf(const erpdb::Value& value);
+CellView cellOf(const backend::Value& value);
 
 } // namespace db

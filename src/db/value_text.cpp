@@ -1,6 +1,6 @@
 #include "db/value_text.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 
 #include <QLocale>
 
@@ -19,7 +19,7 @@ QString floatToString(double value)
 
 QString dateTimeToString(double days)
 {
-    const QDateTime dateTime = erpdb::fromDayNumber(days);
+    const QDateTime dateTime = backend::fromDayNumber(days);
     if (dateTime.time().msecsSinceStartOfDay() == 0)
         return dateTime.date().toString(QStringLiteral("dd/MM/yyyy"));
     return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -62,14 +62,14 @@ std::optional<double> stringToDateTime(QStringView text)
     if (!date.isValid())
         return std::nullopt;
     if (blank < 0)
-        return erpdb::toDayNumber(date);
+        return backend::toDayNumber(date);
     const QString timeText = trimmed.mid(blank + 1).trimmed();
     QTime time = QTime::fromString(timeText, QStringLiteral("H:mm:ss"));
     if (!time.isValid())
         time = QTime::fromString(timeText, QStringLiteral("H:mm"));
     if (!time.isValid())
         return std::nullopt;
-    return erpdb::toDayNumber(QDateTime(date, time, Qt::UTC));
+    return backend::toDayNumber(QDateTime(date, time, Qt::UTC));
 }
 
 } // namespace db

@@ -1,12 +1,12 @@
 #include "erpdb/connection.h"
 
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/handle_state.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 #include "erpdb/server_statement.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sqlite_errors.h"
-#include "erpdb/statement.h"
 #include "erpdb/user_sql_guard.h"
 
 #include <sqlite3.h>
@@ -30,6 +30,7 @@ void useWriteAheadLog(sqlite3* handle)
 Connection::Connection(sqlite3* handle, bool owned)
     : m_handle(handle)
     , m_owned(owned)
+    , m_handover(backend::connectionHandle(backend::ConnectionKind::Embedded, handle))
 {
 }
 
@@ -51,13 +52,14 @@ std::unique_ptr<Connection> Connection::open(
     // The connection owns the handle from here on, also when the open failed.
     std::unique_ptr<Connection> connection(new Connection(handle, true));
     if (result != SQLITE_OK)
-        throw ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        throw backend::ServerError(
+            12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     useWriteAheadLog(handle);
     // Counted as an adoption, so that a connection of this copy that adopts the handle too
     // leaves the dialect in place when it goes.
     ++dialectFor(handle).connections;
     if (!checkUserPassword(handle, user, password))
-        throw ServerError(1017, QStringLiteral("invalid username/password; logon denied"));
+        throw backend::ServerError(1017, QStringLiteral("invalid username/password; logon denied"));
     SessionState session;
     session.user = user.trimmed().toUpper();
     saveSession(handle, session);
@@ -67,19 +69,9 @@ std::unique_ptr<Connection> Connection::open(
 std::unique_ptr<Connection> Connection::adopt(sqlite3* handle)
 {
     if (!handle)
-        throw ServerError(1012, QStringLiteral("not logged on"));
+        throw backend::ServerError(1012, QStringLiteral("not logged on"));
     ++dialectFor(handle).connections;
     return std::unique_ptr<Connection>(new Connection(handle, false));
-}
-
-sqlite3* Connection::handle() const
-{
-    return m_handle;
-}
-
-bool Connection::ownsHandle() const
-{
-    return m_owned;
 }
 
 void Connection::setLockTimeout(int milliseconds)
@@ -87,7 +79,7 @@ void Connection::setLockTimeout(int milliseconds)
     sqlite3_busy_timeout(m_handle, milliseconds);
 }
 
-std::unique_ptr<Statement> Connection::prepare(const QString& sql)
+std::unique_ptr<backend::Statement> Connection::prepare(const QString& sql)
 {
     HandleState& state = dialectFor(m_handle);
     // The translation reads the catalogue for the schemas' names: before the guard.
@@ -95,15 +87,10 @@ std::unique_ptr<Statement> Connection::prepare(const QString& sql)
     UserSqlGuard::refuseUncheckedStatement(translation->sql.sql);
     UserSqlGuard guard(m_handle);
     const QString translated = translation->sql.sql;
-    std::unique_ptr<Statement> statement
+    std::unique_ptr<backend::Statement> statement
         = guard.prepare([&] { return makeStatement(m_handle, std::move(translation)); });
     guard.checkDefinedQuery(translated);
     return statement;
-}
-
-void Connection::execute(const QString& sql)
-{
-    prepare(sql)->execute();
 }
 
 QString Connection::user() const
@@ -128,7 +115,8 @@ void Connection::setServerClockOffset(double days)
 void Connection::begin()
 {
     if (inTransaction())
-        throw ServerError(1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
+        throw backend::ServerError(
+            1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
     executeSql(m_handle, "BEGIN");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backend/connection.h"
 #include "erpdb/session_state.h"
-#include "erpdb/value.h"
 
 #include <QString>
 
@@ -11,11 +11,9 @@ struct sqlite3;
 
 namespace erpdb {
 
-class Statement;
-
 // A session on an embedded ERP database: a SQLite handle with the server's dialect, routines
 // and per-session state (user, company, role) installed on it.
-class Connection {
+class Connection final : public backend::Connection {
 public:
     // Opens an existing ERP database file and logs USER in. Wrong credentials raise ORA-01017.
     static std::unique_ptr<Connection> open(
@@ -24,46 +22,36 @@ public:
     // leaves it open. The dialect is installed on the handle if it is not there yet.
     static std::unique_ptr<Connection> adopt(sqlite3* handle);
 
-    ~Connection();
+    ~Connection() override;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    sqlite3* handle() const;
-    bool ownsHandle() const;
+    sqlite3* sqliteHandle() const { return m_handle; }
+    const MpConnectionHandle* handle() const override { return &m_handover; }
+    bool ownsHandle() const override { return m_owned; }
 
-    // How long a statement waits for another session's lock on the file before it raises
-    // ORA-00054. A connection that opened the file waits defaultLockTimeoutMilliseconds; one that
-    // adopted a handle keeps the host's setting until told otherwise.
-    static constexpr int defaultLockTimeoutMilliseconds = 5000;
-    void setLockTimeout(int milliseconds);
+    // A connection that opened the file waits defaultLockTimeoutMilliseconds; one that adopted a
+    // handle keeps the host's setting until told otherwise.
+    void setLockTimeout(int milliseconds) override;
 
-    // Translates one statement of the server's dialect (or one anonymous block) and prepares it.
-    // Statements outside the dialect raise a ServerError naming what was not understood.
-    std::unique_ptr<Statement> prepare(const QString& sql);
+    std::unique_ptr<backend::Statement> prepare(const QString& sql) override;
 
-    // Prepares and runs a statement that takes no parameters.
-    void execute(const QString& sql);
-
-    // The logged-in user, as USER returns it.
-    QString user() const;
+    QString user() const override;
     // The session's state as the server keeps it for this handle.
     SessionState session() const;
 
-    // Shifts SYSDATE by a number of days on this handle, so that tests can put the server's
-    // clock where they need it.
-    void setServerClockOffset(double days);
+    void setServerClockOffset(double days) override;
 
-    // Transactions. Outside one, every statement commits by itself. begin() inside a
-    // transaction raises ORA-01453; commit() and rollback() outside one do nothing.
-    void begin();
-    void commit();
-    void rollback();
-    bool inTransaction() const;
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
 
 private:
     Connection(sqlite3* handle, bool owned);
     sqlite3* m_handle;
     bool m_owned;
+    MpConnectionHandle m_handover;
 };
 
 } // namespace erpdb

@@ -1,8 +1,8 @@
 #include "erpdb/routines.h"
 
+#include "backend/server_error.h"
 #include "erpdb/schema_ddl.h"
 #include "erpdb/schema_sqlite.h"
-#include "erpdb/server_error.h"
 #include "erpdb/sql_values.h"
 
 #include <QHash>
@@ -20,7 +20,7 @@ using schema::SqliteStatement;
 const char16_t* const unknownErrorText
     = u"Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
 
-QString textArgument(const Value& value)
+QString textArgument(const backend::Value& value)
 {
     if (const auto* text = std::get_if<QString>(&value))
         return *text;
@@ -49,7 +49,7 @@ QString applicationErrorText(const QString& raw, const QRegularExpressionMatch& 
 // kelvo.pkg_erro.mensagem_erro(raw error text): a constraint or other key named in the text
 // wins over the server codes; of the codes, the first one in the text (the outermost error)
 // that has a text; an error raised by the application keeps its own text.
-Value errorMessage(RoutineContext& context, std::span<const Value> arguments)
+backend::Value errorMessage(RoutineContext& context, std::span<const backend::Value> arguments)
 {
     const QString raw = textArgument(arguments[0]);
 
@@ -92,7 +92,7 @@ Value errorMessage(RoutineContext& context, std::span<const Value> arguments)
 
 // Copies what the online accounting could not post into the inconsistency table, replacing what
 // an earlier call left there.
-Value recordInconsistencies(RoutineContext& context, std::span<const Value>)
+backend::Value recordInconsistencies(RoutineContext& context, std::span<const backend::Value>)
 {
     schema::SqliteSavepoint savepoint(context.handle, "grava_inconsistencia");
     schema::execute(context.handle, R"(DELETE FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO";
@@ -107,7 +107,7 @@ SELECT CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO
 }
 
 // Marks the accounting's pending errors as dealt with and empties the inconsistency table.
-Value resetInconsistencies(RoutineContext& context, std::span<const Value>)
+backend::Value resetInconsistencies(RoutineContext& context, std::span<const backend::Value>)
 {
     schema::SqliteSavepoint savepoint(context.handle, "zera_inconsistencia");
     schema::execute(
@@ -118,7 +118,7 @@ DELETE FROM "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO")");
 }
 
 // The company's cattle purchase unit: "@" for the arroba of 15 kg, "KG" otherwise.
-Value purchaseUnit(RoutineContext& context, std::span<const Value> arguments)
+backend::Value purchaseUnit(RoutineContext& context, std::span<const backend::Value> arguments)
 {
     const std::optional<double> company = numberOf(arguments[0]);
     if (!company)
@@ -133,7 +133,7 @@ Value purchaseUnit(RoutineContext& context, std::span<const Value> arguments)
 
 // The settlement's total value: gross value less deductions plus additions, whether or not the
 // settlement was cancelled; null for a settlement that does not exist.
-Value settlementTotal(RoutineContext& context, std::span<const Value> arguments)
+backend::Value settlementTotal(RoutineContext& context, std::span<const backend::Value> arguments)
 {
     const std::optional<double> settlement = numberOf(arguments[0]);
     if (!settlement)

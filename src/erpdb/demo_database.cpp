@@ -1,8 +1,8 @@
 #include "erpdb/erp_schema.h"
 
+#include "backend/server_error.h"
 #include "erpdb/demo_generator.h"
 #include "erpdb/schema_sqlite.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 
 #include <QFileInfo>
@@ -37,9 +37,10 @@ QString generatedPassword()
 DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& options)
 {
     if (file.isEmpty())
-        throw ServerError(20002, QStringLiteral("nenhum arquivo informado para o banco de demonstração"));
+        throw backend::ServerError(
+            20002, QStringLiteral("nenhum arquivo informado para o banco de demonstração"));
     if (QFileInfo::exists(file))
-        throw ServerError(20002,
+        throw backend::ServerError(20002,
             QStringLiteral("o arquivo %1 já existe; o banco de demonstração não o sobrescreve").arg(file));
 
     sqlite3* raw = nullptr;
@@ -48,7 +49,7 @@ DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& optio
         = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, CloseDatabase> handle(raw);
     if (opened != SQLITE_OK)
-        throw ServerError(20002,
+        throw backend::ServerError(20002,
             QStringLiteral("não foi possível criar %1: %2")
                 .arg(file, QString::fromUtf8(sqlite3_errmsg(raw))));
 

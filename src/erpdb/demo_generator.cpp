@@ -1,9 +1,9 @@
 #include "erpdb/demo_generator.h"
 
+#include "backend/server_error.h"
 #include "erpdb/demo_random.h"
 #include "erpdb/schema_ddl.h"
 #include "erpdb/schema_sqlite.h"
-#include "erpdb/server_error.h"
 
 #include <QString>
 #include <QtEndian>
@@ -383,7 +383,7 @@ private:
             const City& place = cities[entry.city];
             company.run({ qint64(entry.code), text(entry.name), text(entry.tradeName), text(entry.cnpj),
                 cepText(place.cepPrefix, 0), text(place.name), text(place.uf),
-                entry.code == 1 ? Value(demoLogoBitmap(240, 80)) : Value() });
+                entry.code == 1 ? backend::Value(demoLogoBitmap(240, 80)) : backend::Value() });
             if (entry.unit)
                 unit.run({ qint64(entry.code), QString::fromLatin1(entry.unit) });
         }
@@ -411,7 +411,7 @@ private:
         SqliteStatement form(m_handle, R"(INSERT INTO "KELVO_MAT.FORMA_PAGAMENTO" VALUES (?1, ?2, ?3))");
         for (const PaymentForm& entry : paymentForms)
             form.run({ qint64(entry.code), text(entry.name),
-                entry.days == noDays ? Value() : Value(qint64(entry.days)) });
+                entry.days == noDays ? backend::Value() : backend::Value(qint64(entry.days)) });
         SqliteStatement product(m_handle, R"(INSERT INTO "KELVO_VEN.PRODUTO" VALUES (?1, ?2, ?3, ?4))");
         for (const Product& entry : products)
             product.run({ text(entry.code), qint64(entry.sequence), text(entry.name), text(entry.unit) });
@@ -440,12 +440,12 @@ private:
             }
             const int cityIndex = m_random.between(0, int(std::size(cities)) - 1);
             const City& place = cities[cityIndex];
-            Value cep = cepText(place.cepPrefix, m_random.between(0, cepsPerCity - 1) * 10);
+            backend::Value cep = cepText(place.cepPrefix, m_random.between(0, cepsPerCity - 1) * 10);
             const double postal = m_random.unit();
             if (postal < 0.03)
                 cep = cepText(place.cepPrefix, 999); // not in KELVO_FIN.CEP
             else if (postal < 0.04)
-                cep = Value();
+                cep = backend::Value();
             QString cityName = text(place.name);
             QString uf = text(place.uf);
             if (m_random.chance(0.04)) {
@@ -563,7 +563,8 @@ private:
         }
         const double commission = roundTo(nominal * commissionRate, 2);
         m_insertOrder->run({ order, qint64(company.code), qint64(rancher),
-            advised ? Value(qint64(m_random.between(1, int(std::size(advisors))))) : Value(),
+            advised ? backend::Value(qint64(m_random.between(1, int(std::size(advisors)))))
+                    : backend::Value(),
             slaughterDay - m_random.between(2, 10), slaughterDay, qint64(deadWeight ? 1 : 0),
             m_random.chance(0.35) ? QStringLiteral("S") : QStringLiteral("N"), km, freight, commission,
             roundTo(icms, 2) });
@@ -653,7 +654,7 @@ private:
             const double value = part + 1 == parts ? roundTo(total - paid, 2) : roundTo(total / parts, 2);
             paid += value;
             const int days = plan.days[part];
-            Value title;
+            backend::Value title;
             // Now and then a payment by compensation, without a title: the form's days count.
             if (!m_random.chance(0.08)) {
                 const qint64 number = ++m_titleId;
@@ -661,7 +662,7 @@ private:
                 const double due = date + days;
                 m_insertTitle->run({ number, qint64(company), qint64(rancher),
                     QStringLiteral("AC%1/%2").arg(id).arg(part + 1), qint64(part + 1), date, due,
-                    due + (m_random.chance(0.1) ? m_random.between(1, 5) : 0), value, id, Value() });
+                    due + (m_random.chance(0.1) ? m_random.between(1, 5) : 0), value, id, backend::Value() });
             }
             m_insertSettlementPayment->run(
                 { ++m_settlementPaymentId, id, qint64(paymentFormFor(days)), title, value });
@@ -765,7 +766,7 @@ private:
                 const double due = issued + plan.days[part];
                 m_insertTitle->run({ ++m_titleId, qint64(company.code), qint64(supplier),
                     QStringLiteral("NF%1/%2").arg(receipt).arg(part + 1), qint64(part + 1), issued, due, due,
-                    value, Value(), receipt });
+                    value, backend::Value(), receipt });
             }
         }
     }
@@ -815,9 +816,10 @@ private:
 void fillDemoData(sqlite3* handle, int scale, std::uint64_t seed, QDate lastMonth)
 {
     if (scale < 1)
-        throw ServerError(20001, QStringLiteral("a escala dos dados de demonstração deve ser 1 ou mais"));
+        throw backend::ServerError(
+            20001, QStringLiteral("a escala dos dados de demonstração deve ser 1 ou mais"));
     if (!lastMonth.isValid())
-        throw ServerError(20001, QStringLiteral("mês final inválido para os dados de demonstração"));
+        throw backend::ServerError(20001, QStringLiteral("mês final inválido para os dados de demonstração"));
     Generator generator(handle, scale, seed, lastMonth);
     generator.run();
 }

@@ -1,6 +1,6 @@
 #include "erpdb/handle_state.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 #include "erpdb/routines.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sqlite_errors.h"
@@ -69,7 +69,7 @@ QString columnText(sqlite3_stmt* statement, int column)
 
 double SessionState::serverNow() const
 {
-    return localNow() + clockOffsetDays + databaseClockOffsetDays;
+    return backend::localNow() + clockOffsetDays + databaseClockOffsetDays;
 }
 
 void executeSql(sqlite3* handle, const char* sql)

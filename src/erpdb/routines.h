@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/value.h"
+#include "backend/value.h"
 
 #include <QString>
 
@@ -59,7 +59,7 @@ struct Routine {
     Kind kind;
     int minimumArguments;
     int maximumArguments;
-    std::function<Value(RoutineContext&, std::span<const Value>)> body;
+    std::function<backend::Value(RoutineContext&, std::span<const backend::Value>)> body;
 };
 
 // Every stored routine of the embedded server, those of the session package and those that

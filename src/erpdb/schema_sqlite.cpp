@@ -1,7 +1,7 @@
 #include "erpdb/schema_sqlite.h"
 
+#include "backend/server_error.h"
 #include "erpdb/handle_state.h"
-#include "erpdb/server_error.h"
 #include "erpdb/sqlite_statement.h"
 
 #include <sqlite3.h>
@@ -15,7 +15,7 @@ constexpr int recursiveSqlError = 604;
 
 [[noreturn]] void fail(sqlite3* handle)
 {
-    throw ServerError(recursiveSqlError, QString::fromUtf8(sqlite3_errmsg(handle)));
+    throw backend::ServerError(recursiveSqlError, QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 } // namespace
@@ -26,7 +26,7 @@ void execute(sqlite3* handle, const char* sql)
     if (sqlite3_exec(handle, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(handle));
         sqlite3_free(message);
-        throw ServerError(recursiveSqlError, text);
+        throw backend::ServerError(recursiveSqlError, text);
     }
 }
 
@@ -44,7 +44,7 @@ void SqliteStatement::check(int result) const
         fail(m_handle);
 }
 
-void SqliteStatement::bind(int index, const Value& value)
+void SqliteStatement::bind(int index, const backend::Value& value)
 {
     if (const auto* number = std::get_if<double>(&value))
         check(sqlite3_bind_double(m_statement.get(), index, *number));
@@ -61,10 +61,10 @@ void SqliteStatement::bind(int index, const Value& value)
         check(sqlite3_bind_null(m_statement.get(), index));
 }
 
-void SqliteStatement::bindAll(std::initializer_list<Value> values)
+void SqliteStatement::bindAll(std::initializer_list<backend::Value> values)
 {
     int index = 1;
-    for (const Value& value : values)
+    for (const backend::Value& value : values)
         bind(index++, value);
 }
 
@@ -76,7 +76,7 @@ void SqliteStatement::run()
         fail(m_handle);
 }
 
-void SqliteStatement::run(std::initializer_list<Value> values)
+void SqliteStatement::run(std::initializer_list<backend::Value> values)
 {
     bindAll(values);
     run();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backend/value.h"
 #include "erpdb/sqlite_statement.h"
-#include "erpdb/value.h"
 
 #include <QString>
 
@@ -24,12 +24,12 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
 
     // Binds the values to the parameters ?1, ?2, ... in order.
-    void bindAll(std::initializer_list<Value> values);
-    void bind(int index, const Value& value);
+    void bindAll(std::initializer_list<backend::Value> values);
+    void bind(int index, const backend::Value& value);
     // Runs a statement that returns no rows and resets it for the next use.
     void run();
     // Runs a statement that takes the values as parameters and returns no rows.
-    void run(std::initializer_list<Value> values);
+    void run(std::initializer_list<backend::Value> values);
     // Steps a query; false past the last row.
     bool next();
     void reset();

@@ -1,8 +1,8 @@
 #include "erpdb/server_objects.h"
 
+#include "backend/server_error.h"
 #include "erpdb/handle_state.h"
 #include "erpdb/password_hash.h"
-#include "erpdb/server_error.h"
 #include "erpdb/sqlite_errors.h"
 #include "erpdb/sqlite_statement.h"
 
@@ -102,7 +102,7 @@ bool matchesAndUpgrade(sqlite3* handle, const HashTable& table, const QString& n
     if (stored.earlierFormat) {
         try {
             storeHash(handle, table, name, PasswordHash::make(password));
-        } catch (const ServerError&) {
+        } catch (const backend::ServerError&) {
             // A database that cannot be written now (locked, read-only) keeps the old hash
             // until a later login.
         }
@@ -128,9 +128,9 @@ void createUser(sqlite3* handle, const QString& name, const QString& password, i
 {
     const QString user = name.trimmed().toUpper();
     if (user.isEmpty())
-        throw ServerError(1935, QStringLiteral("missing user or role name"));
+        throw backend::ServerError(1935, QStringLiteral("missing user or role name"));
     if (storedHash(handle, users, user))
-        throw ServerError(
+        throw backend::ServerError(
             1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user));
     storeHash(handle, users, user, PasswordHash::make(password, iterations));
 }

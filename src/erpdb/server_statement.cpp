@@ -1,10 +1,10 @@
 #include "erpdb/server_statement.h"
 
+#include "backend/server_error.h"
+#include "backend/sql_tokenizer.h"
 #include "erpdb/handle_state.h"
 #include "erpdb/routines.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
-#include "erpdb/sql_tokenizer.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
 #include "erpdb/sqlite_errors.h"
@@ -26,29 +26,29 @@ SqliteStatementHandle prepareSql(sqlite3* handle, const QString& sql)
     return prepareSqliteOrRaise(handle, utf8.constData(), int(utf8.size()));
 }
 
-ColumnType typeFromDeclaration(const char* declared)
+backend::ColumnType typeFromDeclaration(const char* declared)
 {
     if (!declared)
-        return ColumnType::Unknown;
+        return backend::ColumnType::Unknown;
     const QString type = QString::fromUtf8(declared).trimmed().toUpper();
     if (type.startsWith(u"DATE") || type.startsWith(u"TIMESTAMP"))
-        return ColumnType::Date;
+        return backend::ColumnType::Date;
     for (const char* number :
         { "NUMBER", "INTEGER", "INT", "REAL", "FLOAT", "DOUBLE", "NUMERIC", "DECIMAL" }) {
         if (type.startsWith(QString::fromLatin1(number)))
-            return ColumnType::Number;
+            return backend::ColumnType::Number;
     }
     for (const char* text : { "VARCHAR", "NVARCHAR", "CHAR", "NCHAR", "TEXT", "CLOB", "LONG" }) {
         if (type.startsWith(QString::fromLatin1(text)) && type != u"LONG RAW")
-            return ColumnType::Text;
+            return backend::ColumnType::Text;
     }
     if (type.startsWith(u"BLOB") || type.startsWith(u"RAW") || type == u"LONG RAW")
-        return ColumnType::Blob;
-    return ColumnType::Unknown;
+        return backend::ColumnType::Blob;
+    return backend::ColumnType::Unknown;
 }
 
 // Bind slots and their values, shared by every kind of statement.
-class StatementBase : public Statement {
+class StatementBase : public backend::Statement {
 public:
     StatementBase(sqlite3* handle, std::shared_ptr<const Translation> translation)
         : m_handle(handle)
@@ -59,11 +59,11 @@ public:
 
     QStringList parameterNames() const override { return m_translation->parameterNames(); }
 
-    void bind(const QString& name, const Value& value) override
+    void bind(const QString& name, const backend::Value& value) override
     {
         const qsizetype slot = m_translation->slotNames.indexOf(name.toUpper());
         if (slot < 0 || m_translation->slotIsInternal[size_t(slot)])
-            throw ServerError(1036, QStringLiteral("illegal variable name/number"));
+            throw backend::ServerError(1036, QStringLiteral("illegal variable name/number"));
         m_values[size_t(slot)] = value;
     }
 
@@ -77,8 +77,8 @@ public:
     bool next() override { return false; }
     int columnCount() const override { return 0; }
     QString columnName(int) const override { return {}; }
-    ColumnType columnType(int) const override { return ColumnType::Unknown; }
-    Value value(int) const override { return std::monostate(); }
+    backend::ColumnType columnType(int) const override { return backend::ColumnType::Unknown; }
+    backend::Value value(int) const override { return std::monostate(); }
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
 protected:
@@ -86,7 +86,7 @@ protected:
     {
         for (size_t i = 0; i < m_values.size(); ++i) {
             if (!m_translation->slotIsInternal[i] && !m_values[i])
-                throw ServerError(1008, QStringLiteral("not all variables bound"));
+                throw backend::ServerError(1008, QStringLiteral("not all variables bound"));
         }
     }
 
@@ -106,7 +106,7 @@ protected:
 
     sqlite3* m_handle;
     std::shared_ptr<const Translation> m_translation;
-    std::vector<std::optional<Value>> m_values;
+    std::vector<std::optional<backend::Value>> m_values;
     qint64 m_rowsAffected = 0;
 };
 
@@ -179,18 +179,19 @@ public:
         return name;
     }
 
-    ColumnType columnType(int column) const override
+    backend::ColumnType columnType(int column) const override
     {
-        const ColumnType declared = typeFromDeclaration(sqlite3_column_decltype(m_statement.get(), column));
-        if (declared != ColumnType::Unknown)
+        const backend::ColumnType declared
+            = typeFromDeclaration(sqlite3_column_decltype(m_statement.get(), column));
+        if (declared != backend::ColumnType::Unknown)
             return declared;
         const auto& hints = m_translation->sql.columnHints;
         if (!m_translation->sql.selectsStar && size_t(column) < hints.size())
             return hints[size_t(column)];
-        return ColumnType::Unknown;
+        return backend::ColumnType::Unknown;
     }
 
-    Value value(int column) const override
+    backend::Value value(int column) const override
     {
         if (!m_onRow || column < 0 || column >= columnCount())
             return std::monostate();
@@ -200,7 +201,7 @@ public:
 private:
     [[noreturn]] void fail()
     {
-        ServerError error = serverErrorFor(m_handle);
+        backend::ServerError error = serverErrorFor(m_handle);
         sqlite3_reset(m_statement.get());
         m_onRow = false;
         throw error;
@@ -267,7 +268,7 @@ private:
         int result;
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) { }
         if (result != SQLITE_DONE) {
-            ServerError error = serverErrorFor(m_handle);
+            backend::ServerError error = serverErrorFor(m_handle);
             sqlite3_reset(statement);
             throw error;
         }
@@ -313,12 +314,12 @@ private:
 
     void call(SessionState& session, const BlockStep& step)
     {
-        std::vector<Value> arguments;
+        std::vector<backend::Value> arguments;
         if (!step.argumentsSql.isEmpty()) {
             sqlite3_stmt* statement = prepared(step);
             bindSlots(statement);
             if (sqlite3_step(statement) != SQLITE_ROW) {
-                ServerError error = serverErrorFor(m_handle);
+                backend::ServerError error = serverErrorFor(m_handle);
                 sqlite3_reset(statement);
                 throw error;
             }
@@ -331,10 +332,10 @@ private:
         RoutineContext context { m_handle, session, statements };
         try {
             step.routine->body(context, arguments);
-        } catch (const ServerError&) {
+        } catch (const backend::ServerError&) {
             throw;
         } catch (const std::exception& error) {
-            throw ServerError(600,
+            throw backend::ServerError(600,
                 QStringLiteral("internal error code, arguments: [%1], [%2]")
                     .arg(step.routine->name, QString::fromUtf8(error.what())));
         }
@@ -347,7 +348,7 @@ private:
         // The rows are read first, so that the loop's statements cannot change what it visits.
         sqlite3_stmt* statement = prepared(step);
         bindSlots(statement);
-        std::vector<std::vector<Value>> rows;
+        std::vector<std::vector<backend::Value>> rows;
         std::vector<int> columnOfSlot;
         for (const auto& [column, slot] : step.loopSlots) {
             int found = -1;
@@ -357,19 +358,19 @@ private:
                     found = i;
             }
             if (found < 0)
-                throw ServerError(
+                throw backend::ServerError(
                     6550, QStringLiteral("PLS-00302: component '%1' must be declared").arg(column));
             columnOfSlot.push_back(found);
         }
         int result;
         while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
-            std::vector<Value> row;
+            std::vector<backend::Value> row;
             for (int column : columnOfSlot)
                 row.push_back(columnValue(statement, column));
             rows.push_back(std::move(row));
         }
         if (result != SQLITE_DONE) {
-            ServerError error = serverErrorFor(m_handle);
+            backend::ServerError error = serverErrorFor(m_handle);
             sqlite3_reset(statement);
             throw error;
         }
@@ -395,16 +396,17 @@ public:
         SessionState session = startStatement();
         QString password = m_translation->rolePassword;
         if (m_translation->rolePasswordSlot >= 0) {
-            const Value& bound = *m_values[size_t(m_translation->rolePasswordSlot)];
+            const backend::Value& bound = *m_values[size_t(m_translation->rolePasswordSlot)];
             if (const auto* text = std::get_if<QString>(&bound))
                 password = *text;
         }
         const QString& role = m_translation->role;
         switch (checkRolePassword(m_handle, role, password)) {
         case RolePasswordCheck::UnknownRole:
-            throw ServerError(1919, QStringLiteral("role '%1' does not exist").arg(role));
+            throw backend::ServerError(1919, QStringLiteral("role '%1' does not exist").arg(role));
         case RolePasswordCheck::WrongPassword:
-            throw ServerError(1979, QStringLiteral("missing or invalid password for role '%1'").arg(role));
+            throw backend::ServerError(
+                1979, QStringLiteral("missing or invalid password for role '%1'").arg(role));
         case RolePasswordCheck::Accepted:
             break;
         }
@@ -419,7 +421,7 @@ public:
 
     void execute() override
     {
-        const QByteArray savepoint = quoteIdentifier(m_translation->savepoint).toUtf8();
+        const QByteArray savepoint = backend::quoteIdentifier(m_translation->savepoint).toUtf8();
         switch (m_translation->kind) {
         case Translation::Kind::Savepoint:
             // Outside a transaction this begins one, as the server's first change would.
@@ -437,7 +439,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Statement> makeStatement(sqlite3* handle, std::shared_ptr<const Translation> translation)
+std::unique_ptr<backend::Statement> makeStatement(
+    sqlite3* handle, std::shared_ptr<const Translation> translation)
 {
     switch (translation->kind) {
     case Translation::Kind::Sql:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/statement.h"
+#include "backend/statement.h"
 
 #include <memory>
 
@@ -12,6 +12,7 @@ struct Translation;
 
 // The Statement that runs a translated statement on HANDLE: SQLite statements are prepared
 // here, so that a missing table or column is reported before anything runs.
-std::unique_ptr<Statement> makeStatement(sqlite3* handle, std::shared_ptr<const Translation> translation);
+std::unique_ptr<backend::Statement> makeStatement(
+    sqlite3* handle, std::shared_ptr<const Translation> translation);
 
 } // namespace erpdb

@@ -2,7 +2,7 @@
 // routines that work on the ERP's data.
 #include "erpdb/routines.h"
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 #include "erpdb/session_state.h"
 #include "erpdb/sql_values.h"
 
@@ -15,21 +15,21 @@ namespace erpdb {
 namespace {
 
 // A procedure's numeric argument: what cannot be a number is a value error of the routine.
-std::optional<double> numberArgument(const Value& value, const QString& routine)
+std::optional<double> numberArgument(const backend::Value& value, const QString& routine)
 {
     try {
         if (!std::holds_alternative<QByteArray>(value))
             return numberOf(value);
-    } catch (const ServerError&) {
+    } catch (const backend::ServerError&) {
     }
-    throw ServerError(6502, QStringLiteral("PL/SQL: numeric or value error in %1").arg(routine));
+    throw backend::ServerError(6502, QStringLiteral("PL/SQL: numeric or value error in %1").arg(routine));
 }
 
 std::vector<Routine> sessionRoutines()
 {
     std::vector<Routine> list;
     list.push_back({ QStringLiteral("KELVO.PKG_KELVO.GET_EMPRESA"), Routine::Kind::Function, 0, 0,
-        [](RoutineContext& context, std::span<const Value>) -> Value {
+        [](RoutineContext& context, std::span<const backend::Value>) -> backend::Value {
             if (!context.session.company)
                 return std::monostate();
             const double company = *context.session.company;
@@ -38,13 +38,13 @@ std::vector<Routine> sessionRoutines()
             return company;
         } });
     list.push_back({ QStringLiteral("KELVO.PKG_KELVO.SET_EMPRESA"), Routine::Kind::Procedure, 1, 1,
-        [](RoutineContext& context, std::span<const Value> arguments) -> Value {
+        [](RoutineContext& context, std::span<const backend::Value> arguments) -> backend::Value {
             context.session.company
                 = numberArgument(arguments[0], QStringLiteral("KELVO.PKG_KELVO.SET_EMPRESA"));
             return std::monostate();
         } });
     list.push_back({ QStringLiteral("KELVO.SET_NLS_PARAMETERS"), Routine::Kind::Procedure, 0, 0,
-        [](RoutineContext& context, std::span<const Value>) -> Value {
+        [](RoutineContext& context, std::span<const backend::Value>) -> backend::Value {
             // The embedded server keeps one set of formats (dates DD/MM/YYYY, '.' for decimals
             // in SQL text); the session only records that the ERP's formats are in force.
             context.session.nlsParametersSet = true;

@@ -1,9 +1,9 @@
 // The server's SQL functions, registered on every handle the dialect is installed on.
 #include "erpdb/handle_state.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
+#include "backend/server_error.h"
 #include "erpdb/routines.h"
-#include "erpdb/server_error.h"
 #include "erpdb/sql_translator.h"
 #include "erpdb/sql_values.h"
 
@@ -27,10 +27,10 @@ template <Function body> void guarded(sqlite3_context* context, int count, sqlit
 {
     try {
         body(context, count, values);
-    } catch (const ServerError& error) {
+    } catch (const backend::ServerError& error) {
         setErrorResult(context, error);
     } catch (const std::exception& error) {
-        setErrorResult(context, ServerError(600, QString::fromUtf8(error.what())));
+        setErrorResult(context, backend::ServerError(600, QString::fromUtf8(error.what())));
     }
 }
 
@@ -167,7 +167,7 @@ void setResultLike(sqlite3_context* context, sqlite3_value* chosen, sqlite3_valu
 void decodeFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
     if (count < 3)
-        throw ServerError(938, QStringLiteral("not enough arguments for function"));
+        throw backend::ServerError(938, QStringLiteral("not enough arguments for function"));
     int i = 1;
     for (; i + 1 < count; i += 2) {
         if (decodeMatches(values[0], values[i]))
@@ -184,7 +184,7 @@ void decodeFunction(sqlite3_context* context, int count, sqlite3_value** values)
 void extremeOf(sqlite3_context* context, int count, sqlite3_value** values, bool greatest)
 {
     if (count < 1)
-        throw ServerError(938, QStringLiteral("not enough arguments for function"));
+        throw backend::ServerError(938, QStringLiteral("not enough arguments for function"));
     for (int i = 0; i < count; ++i) {
         if (isNullArgument(values[i]))
             return sqlite3_result_null(context);
@@ -252,7 +252,7 @@ void divideFunction(sqlite3_context* context, int, sqlite3_value** values)
         return;
     }
     if (*divisor == 0)
-        throw ServerError(1476, QStringLiteral("divisor is equal to zero"));
+        throw backend::ServerError(1476, QStringLiteral("divisor is equal to zero"));
     sqlite3_result_double(context, *dividend / *divisor);
 }
 
@@ -404,7 +404,7 @@ QString formatNumber(double value, const QString& format)
         model.remove(0, 2);
     for (QChar c : model) {
         if (!QStringLiteral("90,.GD").contains(c))
-            throw ServerError(1481, QStringLiteral("invalid number format model"));
+            throw backend::ServerError(1481, QStringLiteral("invalid number format model"));
     }
     int decimalMark = int(model.indexOf(u'.'));
     if (decimalMark < 0)
@@ -466,7 +466,7 @@ void toCharFunction(sqlite3_context* context, int count, sqlite3_value** values)
     const QString format = textOf(values[1]);
     const std::optional<double> number = numberOf(values[0]);
     if (isDateFormat(format))
-        setTextResult(context, formatDayNumber(*number, format));
+        setTextResult(context, backend::formatDayNumber(*number, format));
     else
         setTextResult(context, formatNumber(*number, format));
 }
@@ -480,7 +480,7 @@ void toDateFunction(sqlite3_context* context, int count, sqlite3_value** values)
         return;
     }
     const QString format = count > 1 ? textOf(values[1]) : QStringLiteral("DD/MM/YYYY");
-    sqlite3_result_double(context, parseDayNumber(textOf(values[0]).trimmed(), format));
+    sqlite3_result_double(context, backend::parseDayNumber(textOf(values[0]).trimmed(), format));
 }
 
 void toNumberFunction(sqlite3_context* context, int, sqlite3_value** values)
@@ -515,15 +515,15 @@ void truncFunction(sqlite3_context* context, int count, sqlite3_value** values)
     if (count > 1 && sqlite3_value_type(values[1]) == SQLITE_TEXT) {
         // A date cut to the start of its day, month or year.
         const QString unit = textOf(values[1]).toUpper();
-        const QDate date = fromDayNumber(value).date();
+        const QDate date = backend::fromDayNumber(value).date();
         QDate start = date;
         if (unit == u"MM" || unit == u"MON" || unit == u"MONTH")
             start = QDate(date.year(), date.month(), 1);
         else if (unit == u"YYYY" || unit == u"YEAR" || unit == u"YY")
             start = QDate(date.year(), 1, 1);
         else if (unit != u"DD" && unit != u"DDD" && unit != u"J")
-            throw ServerError(1898, QStringLiteral("too many precision specifiers"));
-        sqlite3_result_double(context, toDayNumber(start));
+            throw backend::ServerError(1898, QStringLiteral("too many precision specifiers"));
+        sqlite3_result_double(context, backend::toDayNumber(start));
         return;
     }
     const int digits = count > 1 ? wholeArgument(values[1]) : 0;
@@ -567,13 +567,13 @@ void addMonthsFunction(sqlite3_context* context, int, sqlite3_value** values)
     const std::optional<double> months = numberOf(values[1]);
     if (!day || !months)
         return sqlite3_result_null(context);
-    const QDateTime value = fromDayNumber(*day);
+    const QDateTime value = backend::fromDayNumber(*day);
     const QDate date = value.date();
     QDate moved = date.addMonths(int(std::trunc(*months)));
     // The last day of a month moves to the last day of the other month.
     if (date.day() == date.daysInMonth())
         moved = QDate(moved.year(), moved.month(), moved.daysInMonth());
-    sqlite3_result_double(context, toDayNumber(moved, value.time()));
+    sqlite3_result_double(context, backend::toDayNumber(moved, value.time()));
 }
 
 void lastDayFunction(sqlite3_context* context, int, sqlite3_value** values)
@@ -581,10 +581,10 @@ void lastDayFunction(sqlite3_context* context, int, sqlite3_value** values)
     const std::optional<double> day = numberOf(values[0]);
     if (!day)
         return sqlite3_result_null(context);
-    const QDateTime value = fromDayNumber(*day);
+    const QDateTime value = backend::fromDayNumber(*day);
     const QDate date = value.date();
     sqlite3_result_double(
-        context, toDayNumber(QDate(date.year(), date.month(), date.daysInMonth()), value.time()));
+        context, backend::toDayNumber(QDate(date.year(), date.month(), date.daysInMonth()), value.time()));
 }
 
 void routineFunction(sqlite3_context* context, int count, sqlite3_value** values)
@@ -593,9 +593,9 @@ void routineFunction(sqlite3_context* context, int count, sqlite3_value** values
     // The first argument is the translator's constant that keeps the session for the call site.
     const int given = count - 1;
     if (given < routine.minimumArguments || given > routine.maximumArguments)
-        throw ServerError(6553,
+        throw backend::ServerError(6553,
             QStringLiteral("PLS-306: wrong number or types of arguments in call to '%1'").arg(routine.name));
-    std::vector<Value> arguments;
+    std::vector<backend::Value> arguments;
     arguments.reserve(size_t(given));
     for (int i = 1; i < count; ++i)
         arguments.push_back(valueOf(values[i]));

@@ -1,10 +1,10 @@
 #include "erpdb/sql_translator.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
+#include "backend/server_error.h"
+#include "backend/sql_tokenizer.h"
 #include "erpdb/routines.h"
 #include "erpdb/schema_ddl.h"
-#include "erpdb/server_error.h"
-#include "erpdb/sql_tokenizer.h"
 #include "erpdb/sqlite_errors.h"
 
 #include <QHash>
@@ -27,16 +27,16 @@ QStringList Translation::parameterNames() const
 
 namespace {
 
-using TokenKind = SqlToken::Kind;
+using TokenKind = backend::SqlToken::Kind;
 
 [[noreturn]] void notUnderstood(const QString& what)
 {
-    throw ServerError(900, QStringLiteral("invalid SQL statement: %1 is not supported").arg(what));
+    throw backend::ServerError(900, QStringLiteral("invalid SQL statement: %1 is not supported").arg(what));
 }
 
 [[noreturn]] void plsqlError(const QString& text)
 {
-    throw ServerError(6550, text);
+    throw backend::ServerError(6550, text);
 }
 
 const QSet<QString>& keywords()
@@ -90,17 +90,17 @@ QString dateAsText(const QString& date)
 }
 
 // The declared type of a column name of the schemas, where every table agrees on it.
-ColumnType declaredType(const QString& column)
+backend::ColumnType declaredType(const QString& column)
 {
-    static const QHash<QString, ColumnType> types = [] {
-        QHash<QString, ColumnType> map;
+    static const QHash<QString, backend::ColumnType> types = [] {
+        QHash<QString, backend::ColumnType> map;
         for (const std::string& name : schema::declaredDateColumns())
-            map.insert(QString::fromStdString(name), ColumnType::Date);
+            map.insert(QString::fromStdString(name), backend::ColumnType::Date);
         for (const std::string& name : schema::declaredNumberColumns())
-            map.insert(QString::fromStdString(name), ColumnType::Number);
+            map.insert(QString::fromStdString(name), backend::ColumnType::Number);
         return map;
     }();
-    return types.value(column, ColumnType::Unknown);
+    return types.value(column, backend::ColumnType::Unknown);
 }
 
 // One operand, operator, keyword or comma of a level. A long list holds one per value: the
@@ -116,11 +116,11 @@ struct Item {
     bool columnReference = false;
     bool star = false;
     bool stringLiteral = false;
-    ColumnType hint = ColumnType::Unknown;
+    backend::ColumnType hint = backend::ColumnType::Unknown;
     // What a column is declared as in the schemas, for the conversions of compared literals.
-    ColumnType declared = ColumnType::Unknown;
+    backend::ColumnType declared = backend::ColumnType::Unknown;
 
-    ColumnType valueType() const { return hint != ColumnType::Unknown ? hint : declared; }
+    backend::ColumnType valueType() const { return hint != backend::ColumnType::Unknown ? hint : declared; }
     bool isKeyword(QStringView keyword) const { return type == Type::Keyword && text == keyword; }
     bool isOperator(QStringView symbol) const { return type == Type::Operator && text == symbol; }
 };
@@ -143,18 +143,18 @@ Item operandItem(const QString& text, const QString& heading)
     return item;
 }
 
-ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end);
-ColumnType operandType(const std::vector<Item>& items, size_t at, bool forward);
+backend::ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end);
+backend::ColumnType operandType(const std::vector<Item>& items, size_t at, bool forward);
 
 // A text literal where the server expects a date is read in the session's date format
 // (ORA-01861 when it does not match), where it expects a number as a number (ORA-01722).
-void convertLiteral(Item& literal, ColumnType type)
+void convertLiteral(Item& literal, backend::ColumnType type)
 {
     if (!literal.stringLiteral)
         return;
-    if (type == ColumnType::Date)
+    if (type == backend::ColumnType::Date)
         literal.text = QStringLiteral("erp_to_date(%1, %2)").arg(literal.text, sessionDateFormat);
-    else if (type == ColumnType::Number)
+    else if (type == backend::ColumnType::Number)
         literal.text = QStringLiteral("erp_to_number(%1)").arg(literal.text);
 }
 
@@ -177,10 +177,10 @@ struct Chain {
     QString written(qsizetype i) const
     {
         if (quoted[size_t(i)])
-            return quoteIdentifier(parts[i]);
+            return backend::quoteIdentifier(parts[i]);
         const bool ascii
             = std::all_of(parts[i].cbegin(), parts[i].cend(), [](QChar c) { return c.unicode() < 0x80; });
-        return ascii ? parts[i] : quoteIdentifier(parts[i].toUpper());
+        return ascii ? parts[i] : backend::quoteIdentifier(parts[i].toUpper());
     }
 };
 
@@ -197,7 +197,7 @@ struct LoopScope {
 
 class Context {
 public:
-    Context(const QSet<QString>& schemas, std::vector<SqlToken> tokens)
+    Context(const QSet<QString>& schemas, std::vector<backend::SqlToken> tokens)
         : m_schemas(schemas)
         , m_tokens(std::move(tokens))
         , m_match(m_tokens.size(), -1)
@@ -213,19 +213,19 @@ public:
                 open.push_back(int(i));
             } else if (m_tokens[i].isSymbol(u")")) {
                 if (open.empty())
-                    throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+                    throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
                 m_match[size_t(open.back())] = int(i);
                 open.pop_back();
             }
             // The translation recurses once per level; counting here, before any recursion,
             // keeps a hostile statement from overflowing the stack.
             if (int(open.size()) + openCases > maximumNesting)
-                throw ServerError(900,
+                throw backend::ServerError(900,
                     QStringLiteral("invalid SQL statement: nested more than %1 levels deep")
                         .arg(maximumNesting));
         }
         if (!open.empty())
-            throw ServerError(907, QStringLiteral("missing right parenthesis"));
+            throw backend::ServerError(907, QStringLiteral("missing right parenthesis"));
         for (size_t i = 0; i + 2 < m_tokens.size(); ++i) {
             if (m_tokens[i].isSymbol(u"(") && m_tokens[i + 1].isSymbol(u"+")
                 && m_tokens[i + 2].isSymbol(u")"))
@@ -234,7 +234,7 @@ public:
     }
 
     int size() const { return int(m_tokens.size()); }
-    const SqlToken& at(int i) const { return m_tokens[size_t(i)]; }
+    const backend::SqlToken& at(int i) const { return m_tokens[size_t(i)]; }
     bool isWordAt(int i, QStringView word) const { return i < size() && at(i).isWord(word); }
     bool isSymbolAt(int i, QStringView symbol) const { return i < size() && at(i).isSymbol(symbol); }
     int closing(int open) const { return m_match[size_t(open)]; }
@@ -273,13 +273,13 @@ public:
     {
         Chain chain;
         while (true) {
-            const SqlToken& token = at(i);
+            const backend::SqlToken& token = at(i);
             chain.parts << token.text;
             chain.quoted.push_back(token.kind == TokenKind::Quoted);
             ++i;
             if (!isSymbolAt(i, u".") || i + 1 >= size())
                 break;
-            const SqlToken& next = at(i + 1);
+            const backend::SqlToken& next = at(i + 1);
             if (next.isSymbol(u"*")) {
                 chain.star = true;
                 i += 2;
@@ -297,13 +297,13 @@ public:
     {
         QString text;
         for (int i = begin; i < end; ++i) {
-            const SqlToken& token = at(i);
+            const backend::SqlToken& token = at(i);
             switch (token.kind) {
             case TokenKind::Quoted:
-                text += quoteIdentifier(token.text);
+                text += backend::quoteIdentifier(token.text);
                 break;
             case TokenKind::String:
-                text += quoteLiteral(token.text).toUpper();
+                text += backend::quoteLiteral(token.text).toUpper();
                 break;
             default:
                 text += token.text.toUpper();
@@ -321,7 +321,7 @@ public:
         size_t count = 0;
         int cases = 0;
         for (int i = begin; i < end; ++i) {
-            const SqlToken& token = at(i);
+            const backend::SqlToken& token = at(i);
             if (cases == 0)
                 count += token.isWord(u"DELETE") ? 2 : 1;
             if (token.isSymbol(u"("))
@@ -356,7 +356,7 @@ private:
     Item readCall(const Chain& chain, int begin, int& next);
 
     QSet<QString> m_schemas;
-    std::vector<SqlToken> m_tokens;
+    std::vector<backend::SqlToken> m_tokens;
     std::vector<int> m_match;
     QStringList m_slotNames;
     QHash<QString, int> m_slotIndex;
@@ -376,16 +376,16 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
         firstOfTwo = argumentItems[0];
         secondOfTwo = argumentItems[2];
     }
-    const ColumnType argumentType = argumentItems.size() == 1
+    const backend::ColumnType argumentType = argumentItems.size() == 1
         ? argumentItems[0].valueType()
         : expressionHint(argumentItems, 0, argumentItems.size());
     const QString inner = renderItems(std::move(argumentItems), nullptr);
     QString name;
     QString arguments = inner;
-    ColumnType hint = ColumnType::Unknown;
+    backend::ColumnType hint = backend::ColumnType::Unknown;
     if (const Routine* routine = findRoutine(chain.fullName())) {
         if (routine->kind != Routine::Kind::Function)
-            throw ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
+            throw backend::ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
         name = SqlTranslator::sqliteFunctionName(*routine);
         // The leading constant keeps the session for the call site (see sql_functions.cpp).
         arguments = inner.isEmpty() ? QStringLiteral("0") : QStringLiteral("0, ") + inner;
@@ -398,20 +398,20 @@ Item Context::readCall(const Chain& chain, int begin, int& next)
             }
         }
         if (upper == u"TO_DATE")
-            hint = ColumnType::Date;
+            hint = backend::ColumnType::Date;
         name = functionNames().value(upper, chain.parts[0]);
         if (upper == u"NVL") {
             // NVL gives its result the type of its first argument.
             const int comma = findAtLevel(open + 1, close, u",");
             if (caseOpenAt(open + 1, comma))
-                throw ServerError(905, QStringLiteral("missing keyword"));
+                throw backend::ServerError(905, QStringLiteral("missing keyword"));
             if (firstOfTwo && secondOfTwo->stringLiteral) {
                 convertLiteral(*secondOfTwo, firstOfTwo->valueType());
                 arguments = renderItems({ *firstOfTwo }, nullptr) + QStringLiteral(", ") + secondOfTwo->text;
             }
         }
         if (upper == u"TO_CHAR" && findAtLevel(open + 1, close, u",") == close
-            && argumentType == ColumnType::Date)
+            && argumentType == backend::ColumnType::Date)
             arguments = inner + QStringLiteral(", ") + sessionDateFormat;
     } else {
         QStringList written;
@@ -438,7 +438,8 @@ Item Context::readChainItem(const Chain& chain, int begin)
     if (!chain.star) {
         if (const Routine* routine = findRoutine(chain.fullName())) {
             if (routine->kind != Routine::Kind::Function)
-                throw ServerError(904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
+                throw backend::ServerError(
+                    904, QStringLiteral("\"%1\": invalid identifier").arg(routine->name));
             return operandItem(SqlTranslator::sqliteFunctionName(*routine) + QStringLiteral("(0)"), heading);
         }
     }
@@ -463,7 +464,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
     QString text;
     qsizetype rest = 0;
     if (chain.parts.size() >= 2 && m_schemas.contains(chain.part(0))) {
-        text = quoteIdentifier(chain.part(0) + u'.' + chain.part(1));
+        text = backend::quoteIdentifier(chain.part(0) + u'.' + chain.part(1));
         rest = 2;
     } else {
         text = chain.written(0);
@@ -477,7 +478,7 @@ Item Context::readChainItem(const Chain& chain, int begin)
     item.star = chain.star;
     item.columnReference = !chain.star;
     item.columnName = chain.part(chain.parts.size() - 1);
-    item.declared = chain.star ? ColumnType::Unknown : declaredType(item.columnName);
+    item.declared = chain.star ? backend::ColumnType::Unknown : declaredType(item.columnName);
     item.bareIdentifier = chain.parts.size() == 1 && !chain.quoted[0] && !chain.star;
     item.quotedIdentifier = chain.parts.size() == 1 && chain.quoted[0];
     return item;
@@ -489,12 +490,12 @@ std::vector<Item> Context::readItems(int begin, int end)
     items.reserve(itemCountAtMost(begin, end));
     int i = begin;
     while (i < end) {
-        const SqlToken& token = at(i);
+        const backend::SqlToken& token = at(i);
         switch (token.kind) {
         case TokenKind::String:
             // The server keeps no empty texts: '' is null.
             items.push_back(
-                operandItem(token.text.isEmpty() ? QStringLiteral("NULL") : quoteLiteral(token.text),
+                operandItem(token.text.isEmpty() ? QStringLiteral("NULL") : backend::quoteLiteral(token.text),
                     sourceText(i, i + 1)));
             items.back().stringLiteral = !token.text.isEmpty();
             ++i;
@@ -523,7 +524,7 @@ std::vector<Item> Context::readItems(int begin, int end)
                 }
                 if (word == u"SYSDATE" && !call) {
                     Item item = operandItem(QStringLiteral("erp_sysdate(0)"), word);
-                    item.hint = ColumnType::Date;
+                    item.hint = backend::ColumnType::Date;
                     items.push_back(item);
                     ++i;
                     continue;
@@ -536,11 +537,12 @@ std::vector<Item> Context::readItems(int begin, int end)
                 if (word == u"ROWNUM")
                     notUnderstood(QStringLiteral("ROWNUM (use ROW_NUMBER() OVER (...))"));
                 if (word == u"DATE" && i + 1 < end && at(i + 1).kind == TokenKind::String) {
-                    const std::optional<double> day = parseIsoDate(at(i + 1).text);
+                    const std::optional<double> day = backend::parseIsoDate(at(i + 1).text);
                     if (!day)
-                        throw ServerError(1861, QStringLiteral("literal does not match format string"));
+                        throw backend::ServerError(
+                            1861, QStringLiteral("literal does not match format string"));
                     Item item = operandItem(QString::number(*day, 'f', 1), sourceText(i, i + 2));
-                    item.hint = ColumnType::Date;
+                    item.hint = backend::ColumnType::Date;
                     items.push_back(item);
                     i += 2;
                     continue;
@@ -573,7 +575,7 @@ std::vector<Item> Context::readItems(int begin, int end)
                         }
                     }
                     if (close >= end)
-                        throw ServerError(905, QStringLiteral("missing keyword"));
+                        throw backend::ServerError(905, QStringLiteral("missing keyword"));
                     items.push_back(operandItem(
                         QStringLiteral("CASE ") + renderLevel(i + 1, close, nullptr) + QStringLiteral(" END"),
                         sourceText(i, close + 1)));
@@ -621,9 +623,9 @@ std::vector<Item> Context::readItems(int begin, int end)
             continue;
         }
         if (symbol == u";")
-            throw ServerError(911, QStringLiteral("invalid character"));
+            throw backend::ServerError(911, QStringLiteral("invalid character"));
         if (symbol == u":=" || symbol == u".")
-            throw ServerError(900, QStringLiteral("invalid SQL statement"));
+            throw backend::ServerError(900, QStringLiteral("invalid SQL statement"));
         const bool operandExpected = items.empty() || items.back().type != Item::Type::Operand;
         if (symbol == u"*" && operandExpected) {
             Item item = operandItem(symbol, symbol);
@@ -651,9 +653,9 @@ QString Context::inList(const std::vector<Item>& before, int begin, int end)
     size_t operand = before.size();
     if (operand >= 2 && before.back().isKeyword(u"IN"))
         operand -= before[operand - 2].isKeyword(u"NOT") && operand >= 3 ? 3 : 2;
-    const ColumnType type
-        = operand < before.size() ? operandType(before, operand, false) : ColumnType::Unknown;
-    if (type == ColumnType::Unknown)
+    const backend::ColumnType type
+        = operand < before.size() ? operandType(before, operand, false) : backend::ColumnType::Unknown;
+    if (type == backend::ColumnType::Unknown)
         return renderLevel(begin, end, nullptr);
     std::vector<Item> values = readItems(begin, end);
     const bool literals = std::all_of(values.begin(), values.end(), [](const Item& item) {
@@ -826,7 +828,7 @@ private:
     {
         const Step& step = m_steps[begin];
         return end == begin + 1 && step.signs == step.operand
-            && m_items[step.operand].valueType() == ColumnType::Date;
+            && m_items[step.operand].valueType() == backend::ColumnType::Date;
     }
 
     // Writes the chain as the server computes it, left to right: each / and || wraps what
@@ -887,7 +889,7 @@ private:
 // converts them; SQLite would compare a day count with text and find nothing.
 // The type of the arithmetic expression that ends just before END (or starts at BEGIN when
 // FORWARD): a date column plus days is a date, as for a select item.
-ColumnType operandType(const std::vector<Item>& items, size_t at, bool forward)
+backend::ColumnType operandType(const std::vector<Item>& items, size_t at, bool forward)
 {
     auto partOfExpression = [&](size_t i) {
         return items[i].type == Item::Type::Operand
@@ -915,7 +917,7 @@ void convertComparedLiterals(std::vector<Item>& items)
             convertLiteral(items[i + 1], operandType(items, i - 1, false));
             convertLiteral(items[i - 1], operandType(items, i + 1, true));
         } else if (items[i].isKeyword(u"BETWEEN") && i + 3 < items.size() && items[i + 2].isKeyword(u"AND")) {
-            const ColumnType type = operandType(items, i - 1, false);
+            const backend::ColumnType type = operandType(items, i - 1, false);
             convertLiteral(items[i + 1], type);
             convertLiteral(items[i + 3], type);
         }
@@ -968,15 +970,15 @@ std::vector<Item> placeNulls(std::vector<Item> items)
 
 // What a select item's expression is known to give: a date function or literal, and a date
 // plus or minus days, are dates.
-ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end)
+backend::ColumnType expressionHint(const std::vector<Item>& items, size_t begin, size_t end)
 {
     if (end == begin + 1)
         return items[begin].hint;
-    if (end == begin + 3 && items[begin].valueType() == ColumnType::Date
+    if (end == begin + 3 && items[begin].valueType() == backend::ColumnType::Date
         && (items[begin + 1].isOperator(u"+") || items[begin + 1].isOperator(u"-"))
-        && items[begin + 2].hint != ColumnType::Date)
-        return ColumnType::Date;
-    return ColumnType::Unknown;
+        && items[begin + 2].hint != backend::ColumnType::Date)
+        return backend::ColumnType::Date;
+    return backend::ColumnType::Unknown;
 }
 
 // Column names come out as the server reports them: unquoted aliases and column names in
@@ -1014,13 +1016,13 @@ std::vector<Item> nameColumns(std::vector<Item> items, TranslatedSql* top)
             while (end < stop && items[end].type != Item::Type::Comma)
                 ++end;
             const size_t count = end - i;
-            ColumnType hint = ColumnType::Unknown;
+            backend::ColumnType hint = backend::ColumnType::Unknown;
             for (size_t k = i; k < end; ++k)
                 out.push_back(items[k]);
             if (count >= 2 && (items[end - 1].bareIdentifier || items[end - 1].quotedIdentifier)
                 && (items[end - 2].type == Item::Type::Operand || items[end - 2].isKeyword(u"AS"))) {
                 if (items[end - 1].bareIdentifier)
-                    out.back().text = quoteIdentifier(items[end - 1].columnName);
+                    out.back().text = backend::quoteIdentifier(items[end - 1].columnName);
                 const size_t expressionEnd = items[end - 2].isKeyword(u"AS") ? end - 2 : end - 1;
                 hint = expressionHint(items, i, expressionEnd);
             } else if (count == 1 && items[i].star) {
@@ -1037,7 +1039,7 @@ std::vector<Item> nameColumns(std::vector<Item> items, TranslatedSql* top)
                 hint = expressionHint(items, i, end);
                 Item alias;
                 alias.type = Item::Type::Other;
-                alias.text = quoteIdentifier(name);
+                alias.text = backend::quoteIdentifier(name);
                 out.push_back(alias);
             }
             if (reportsColumns)
@@ -1096,7 +1098,7 @@ public:
     {
         Context& c = m_context;
         while (i < end) {
-            const SqlToken& token = c.at(i);
+            const backend::SqlToken& token = c.at(i);
             if (token.isSymbol(u";")) {
                 ++i;
                 continue;
@@ -1129,11 +1131,12 @@ public:
                 step->sql.sql = c.renderLevel(i, semicolon, &step->sql);
             } else if (token.isWord(u"SELECT")) {
                 plsqlError(QStringLiteral("PLS-00428: an INTO clause is expected in this SELECT statement"));
-            } else if (token.kind == SqlToken::Kind::Word && plsqlKeywords().contains(token.upper)) {
+            } else if (token.kind == backend::SqlToken::Kind::Word && plsqlKeywords().contains(token.upper)) {
                 notUnderstood(QStringLiteral("PL/SQL %1 in an anonymous block").arg(token.upper));
             } else if (c.isSymbolAt(i + 1, u":=")) {
                 notUnderstood(QStringLiteral("an assignment in an anonymous block"));
-            } else if (token.kind == SqlToken::Kind::Word || token.kind == SqlToken::Kind::Quoted) {
+            } else if (token.kind == backend::SqlToken::Kind::Word
+                || token.kind == backend::SqlToken::Kind::Quoted) {
                 readCall(i, semicolon, *step);
             } else {
                 plsqlError(QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(token.text));
@@ -1151,7 +1154,7 @@ private:
     int readLoop(int i, int end, BlockStep& step)
     {
         Context& c = m_context;
-        if (!(i + 3 < end && c.at(i + 1).kind == SqlToken::Kind::Word && c.isWordAt(i + 2, u"IN")
+        if (!(i + 3 < end && c.at(i + 1).kind == backend::SqlToken::Kind::Word && c.isWordAt(i + 2, u"IN")
                 && c.isSymbolAt(i + 3, u"(")))
             notUnderstood(QStringLiteral("this FOR loop (only FOR record IN (query) LOOP is)"));
         const int close = c.closing(i + 3);
@@ -1212,20 +1215,21 @@ private:
 // CREATE TABLE name (column type, ...): the constraints that hold its VARCHAR2 and NUMBER columns
 // to their declared types, as ", CONSTRAINT ..." to put before the closing parenthesis; empty for
 // any other statement.
-QString typeChecksOfTable(const std::vector<SqlToken>& tokens)
+QString typeChecksOfTable(const std::vector<backend::SqlToken>& tokens)
 {
     if (tokens.size() < 5 || !tokens[0].isWord(u"CREATE") || !tokens[1].isWord(u"TABLE")
         || !tokens.back().isSymbol(u")"))
         return {};
-    auto name
-        = [](const SqlToken& token) { return token.kind == TokenKind::Quoted ? token.text : token.upper; };
-    auto isName = [](const SqlToken& token) {
+    auto name = [](const backend::SqlToken& token) {
+        return token.kind == TokenKind::Quoted ? token.text : token.upper;
+    };
+    auto isName = [](const backend::SqlToken& token) {
         return token.kind == TokenKind::Word || token.kind == TokenKind::Quoted;
     };
     size_t open = 2;
     QStringList table;
     while (open < tokens.size() && isName(tokens[open])) {
-        table << quoteIdentifier(name(tokens[open]));
+        table << backend::quoteIdentifier(name(tokens[open]));
         if (!(open + 1 < tokens.size() && tokens[open + 1].isSymbol(u".")))
             break;
         open += 2;
@@ -1245,7 +1249,7 @@ QString typeChecksOfTable(const std::vector<SqlToken>& tokens)
     int depth = 0;
     bool elementStart = true;
     for (size_t i = open + 1; i + 1 < tokens.size(); ++i) {
-        const SqlToken& token = tokens[i];
+        const backend::SqlToken& token = tokens[i];
         const bool starts = elementStart && depth == 0;
         elementStart = false;
         if (token.isSymbol(u"("))
@@ -1288,11 +1292,11 @@ QString SqlTranslator::sqliteFunctionName(const Routine& routine)
 
 Translation SqlTranslator::translate(const QString& sql) const
 {
-    std::vector<SqlToken> tokens = tokenizeSql(sql);
+    std::vector<backend::SqlToken> tokens = backend::tokenizeSql(sql);
     if (tokens.empty())
-        throw ServerError(900, QStringLiteral("invalid SQL statement"));
+        throw backend::ServerError(900, QStringLiteral("invalid SQL statement"));
     Translation translation;
-    const SqlToken first = tokens.front();
+    const backend::SqlToken first = tokens.front();
 
     if (first.isWord(u"BEGIN")) {
         int end = int(tokens.size());
@@ -1319,8 +1323,8 @@ Translation SqlTranslator::translate(const QString& sql) const
         if (tokens.size() == 3)
             return translation;
         if (tokens.size() < 6 || !tokens[3].isWord(u"IDENTIFIED") || !tokens[4].isWord(u"BY"))
-            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
-        const SqlToken& password = tokens[5];
+            throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
+        const backend::SqlToken& password = tokens[5];
         size_t next = 6;
         if (password.kind == TokenKind::Bind) {
             translation.slotNames << password.upper;
@@ -1339,10 +1343,10 @@ Translation SqlTranslator::translate(const QString& sql) const
                 ++next;
             }
         } else {
-            throw ServerError(988, QStringLiteral("missing or invalid password(s)"));
+            throw backend::ServerError(988, QStringLiteral("missing or invalid password(s)"));
         }
         if (next != tokens.size())
-            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+            throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
         return translation;
     }
     const bool work = tokens.size() == 2 && tokens[1].isWord(u"WORK");
@@ -1360,14 +1364,14 @@ Translation SqlTranslator::translate(const QString& sql) const
         if (first.isWord(u"ROLLBACK")) {
             i += tokens.size() > i && tokens[i].isWord(u"WORK") ? 1 : 0;
             if (!(tokens.size() > i && tokens[i].isWord(u"TO")))
-                throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+                throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
             ++i;
             i += tokens.size() > i && tokens[i].isWord(u"SAVEPOINT") ? 1 : 0;
         }
         const bool named = tokens.size() == i + 1
             && (tokens[i].kind == TokenKind::Word || tokens[i].kind == TokenKind::Quoted);
         if (!named)
-            throw ServerError(933, QStringLiteral("SQL command not properly ended"));
+            throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
         translation.kind = first.isWord(u"SAVEPOINT") ? Translation::Kind::Savepoint
                                                       : Translation::Kind::RollbackToSavepoint;
         translation.savepoint = tokens[i].kind == TokenKind::Quoted ? tokens[i].text : tokens[i].upper;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/value.h"
+#include "backend/value.h"
 
 #include <QSet>
 #include <QString>
@@ -21,7 +21,7 @@ struct TranslatedSql {
     bool selectsStar = false;
     // Per column of the first SELECT (when it has no "*"): what the expression is known to
     // give, where SQLite cannot tell (SYSDATE, TO_DATE).
-    std::vector<ColumnType> columnHints;
+    std::vector<backend::ColumnType> columnHints;
 };
 
 struct BlockStep;

@@ -1,6 +1,6 @@
 #include "erpdb/sql_values.h"
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <sqlite3.h>
 
@@ -48,11 +48,11 @@ std::optional<double> numberOf(sqlite3_value* value)
     case SQLITE_FLOAT:
         return sqlite3_value_double(value);
     default:
-        return numberOf(Value(textOf(value)));
+        return numberOf(backend::Value(textOf(value)));
     }
 }
 
-std::optional<double> numberOf(const Value& value)
+std::optional<double> numberOf(const backend::Value& value)
 {
     if (const auto* number = std::get_if<double>(&value))
         return *number;
@@ -64,11 +64,11 @@ std::optional<double> numberOf(const Value& value)
     bool ok = false;
     const double number = text->trimmed().toDouble(&ok);
     if (!ok)
-        throw ServerError(1722, QStringLiteral("invalid number"));
+        throw backend::ServerError(1722, QStringLiteral("invalid number"));
     return number;
 }
 
-Value valueOf(sqlite3_value* value)
+backend::Value valueOf(sqlite3_value* value)
 {
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
@@ -84,7 +84,7 @@ Value valueOf(sqlite3_value* value)
     }
 }
 
-Value columnValue(sqlite3_stmt* statement, int column)
+backend::Value columnValue(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_NULL:
@@ -113,7 +113,7 @@ void setTextResult(sqlite3_context* context, const QString& text)
     sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-void setResult(sqlite3_context* context, const Value& value)
+void setResult(sqlite3_context* context, const backend::Value& value)
 {
     if (const auto* number = std::get_if<double>(&value))
         sqlite3_result_double(context, *number);
@@ -127,7 +127,7 @@ void setResult(sqlite3_context* context, const Value& value)
         sqlite3_result_null(context);
 }
 
-int bindValue(sqlite3_stmt* statement, int index, const Value& value)
+int bindValue(sqlite3_stmt* statement, int index, const backend::Value& value)
 {
     if (const auto* number = std::get_if<double>(&value)) {
         // The client sends every number as a double; a whole one goes in as the integer it is,
@@ -149,7 +149,7 @@ int bindValue(sqlite3_stmt* statement, int index, const Value& value)
     return sqlite3_bind_null(statement, index);
 }
 
-void setErrorResult(sqlite3_context* context, const ServerError& error)
+void setErrorResult(sqlite3_context* context, const backend::ServerError& error)
 {
     const QByteArray message = error.message().toUtf8();
     sqlite3_result_error(context, message.constData(), int(message.size()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/value.h"
+#include "backend/value.h"
 
 #include <QString>
 
@@ -10,9 +10,11 @@ struct sqlite3_value;
 struct sqlite3_context;
 struct sqlite3_stmt;
 
-namespace erpdb {
-
+namespace backend {
 class ServerError;
+}
+
+namespace erpdb {
 
 // A number as the server writes it in text: no decimals for whole numbers, ".5" for 0.5.
 QString numberText(double value);
@@ -24,18 +26,18 @@ QString textOf(sqlite3_value* value);
 std::optional<double> numberOf(sqlite3_value* value);
 
 // The same for a routine's argument.
-std::optional<double> numberOf(const Value& value);
+std::optional<double> numberOf(const backend::Value& value);
 
-Value valueOf(sqlite3_value* value);
-Value columnValue(sqlite3_stmt* statement, int column);
+backend::Value valueOf(sqlite3_value* value);
+backend::Value columnValue(sqlite3_stmt* statement, int column);
 
 // Sets a function's result. The server keeps no empty texts: an empty text is null.
-void setResult(sqlite3_context* context, const Value& value);
+void setResult(sqlite3_context* context, const backend::Value& value);
 void setTextResult(sqlite3_context* context, const QString& text);
 // Makes a function fail with the server's error; serverErrorFor() reads it back.
-void setErrorResult(sqlite3_context* context, const ServerError& error);
+void setErrorResult(sqlite3_context* context, const backend::ServerError& error);
 
 // Binds VALUE to a statement's parameter; an empty text binds null, as on the server.
-int bindValue(sqlite3_stmt* statement, int index, const Value& value);
+int bindValue(sqlite3_stmt* statement, int index, const backend::Value& value);
 
 } // namespace erpdb

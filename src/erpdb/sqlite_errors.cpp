@@ -54,15 +54,15 @@ QString uniqueConstraintName(sqlite3* handle, const QString& columns)
     return found;
 }
 
-ServerError valueCountError(int given, int expected)
+backend::ServerError valueCountError(int given, int expected)
 {
     if (given > expected)
-        return ServerError(913, QStringLiteral("too many values"));
-    return ServerError(947, QStringLiteral("not enough values"));
+        return backend::ServerError(913, QStringLiteral("too many values"));
+    return backend::ServerError(947, QStringLiteral("not enough values"));
 }
 
 // Mistakes in a statement that SQLite words its own way.
-std::optional<ServerError> usersMistake(const QString& message)
+std::optional<backend::ServerError> usersMistake(const QString& message)
 {
     static const QRegularExpression subquery(
         QStringLiteral("^sub-select returns (\\d+) columns - expected (\\d+)"));
@@ -77,25 +77,25 @@ std::optional<ServerError> usersMistake(const QString& message)
         return valueCountError(match.captured(1).toInt(), match.captured(2).toInt());
     if (message.contains(QStringLiteral("ORDER BY term out of range"))
         || message.contains(QStringLiteral("ORDER BY term does not match any column")))
-        return ServerError(
+        return backend::ServerError(
             1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"));
     if (message.startsWith(QStringLiteral("no such savepoint:")))
-        return ServerError(1086,
+        return backend::ServerError(1086,
             QStringLiteral("savepoint '%1' never established in this session or is invalid")
                 .arg(message.mid(int(qstrlen("no such savepoint:"))).trimmed().toUpper()));
     if (message.contains(QStringLiteral("parser stack overflow"))
         || message.startsWith(QStringLiteral("Expression tree is too large")))
         return expressionNestedTooDeeply();
     if (message.startsWith(QStringLiteral("unrecognized token")))
-        return ServerError(911, QStringLiteral("invalid character"));
+        return backend::ServerError(911, QStringLiteral("invalid character"));
     return std::nullopt;
 }
 
 } // namespace
 
-ServerError expressionNestedTooDeeply()
+backend::ServerError expressionNestedTooDeeply()
 {
-    return ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
+    return backend::ServerError(900, QStringLiteral("invalid SQL statement: expression nested too deeply"));
 }
 
 bool isLockError(int resultCode)
@@ -103,7 +103,7 @@ bool isLockError(int resultCode)
     return (resultCode & 0xff) == SQLITE_BUSY || (resultCode & 0xff) == SQLITE_LOCKED;
 }
 
-ServerError serverErrorFor(sqlite3* handle)
+backend::ServerError serverErrorFor(sqlite3* handle)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
     const int code = sqlite3_extended_errcode(handle);
@@ -113,74 +113,78 @@ ServerError serverErrorFor(sqlite3* handle)
     static const QRegularExpression own(QStringLiteral("^(?:CHECK constraint failed: )?ORA-(\\d{5}): (.*)$"),
         QRegularExpression::DotMatchesEverythingOption);
     if (const QRegularExpressionMatch match = own.match(message); match.hasMatch())
-        return ServerError(match.captured(1).toInt(), match.captured(2));
+        return backend::ServerError(match.captured(1).toInt(), match.captured(2));
 
     auto after = [&](const char* prefix) { return message.mid(int(qstrlen(prefix))).trimmed(); };
     // A view or trigger of the ERP's schemas sees nothing of the session's TEMP database.
     if (message.startsWith(QStringLiteral("no such table:"))
         || message.contains(QStringLiteral("cannot reference objects in database")))
-        return ServerError(942, QStringLiteral("table or view does not exist"));
+        return backend::ServerError(942, QStringLiteral("table or view does not exist"));
     if (message.startsWith(QStringLiteral("no such column:")))
-        return ServerError(
+        return backend::ServerError(
             904, QStringLiteral("%1: invalid identifier").arg(quotedParts(after("no such column:"))));
     if (message.startsWith(QStringLiteral("no such function:")))
-        return ServerError(
+        return backend::ServerError(
             904, QStringLiteral("%1: invalid identifier").arg(quotedParts(after("no such function:"))));
     if (message.startsWith(QStringLiteral("unknown database")))
-        return ServerError(
+        return backend::ServerError(
             1918, QStringLiteral("user '%1' does not exist").arg(after("unknown database").toUpper()));
     if (message.startsWith(QStringLiteral("ambiguous column name:")))
-        return ServerError(918, QStringLiteral("column ambiguously defined"));
+        return backend::ServerError(918, QStringLiteral("column ambiguously defined"));
     if (message.startsWith(QStringLiteral("wrong number of arguments")))
-        return ServerError(909, QStringLiteral("invalid number of arguments"));
+        return backend::ServerError(909, QStringLiteral("invalid number of arguments"));
     if (message.contains(QStringLiteral("already exists")))
-        return ServerError(955, QStringLiteral("name is already used by an existing object"));
+        return backend::ServerError(955, QStringLiteral("name is already used by an existing object"));
     if (message.startsWith(QStringLiteral("misuse of aggregate"))
         || message.startsWith(QStringLiteral("misuse of window")))
-        return ServerError(934, QStringLiteral("group function is not allowed here"));
+        return backend::ServerError(934, QStringLiteral("group function is not allowed here"));
     if (message.contains(QStringLiteral("GROUP BY")))
-        return ServerError(979, QStringLiteral("not a GROUP BY expression"));
+        return backend::ServerError(979, QStringLiteral("not a GROUP BY expression"));
     if (message.contains(QStringLiteral("SELECTs to the left and right of")))
-        return ServerError(1789, QStringLiteral("query block has incorrect number of result columns"));
+        return backend::ServerError(
+            1789, QStringLiteral("query block has incorrect number of result columns"));
 
-    if (const std::optional<ServerError> mistake = usersMistake(message))
+    if (const std::optional<backend::ServerError> mistake = usersMistake(message))
         return *mistake;
 
     switch (code) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return ServerError(1,
+        return backend::ServerError(1,
             QStringLiteral("unique constraint (%1) violated")
                 .arg(uniqueConstraintName(handle, after("UNIQUE constraint failed:"))));
     case SQLITE_CONSTRAINT_NOTNULL:
-        return ServerError(1400,
+        return backend::ServerError(1400,
             QStringLiteral("cannot insert NULL into (%1)")
                 .arg(quotedParts(after("NOT NULL constraint failed:"))));
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return ServerError(2291, QStringLiteral("integrity constraint violated - parent key not found"));
+        return backend::ServerError(
+            2291, QStringLiteral("integrity constraint violated - parent key not found"));
     case SQLITE_CONSTRAINT_CHECK:
-        return ServerError(
+        return backend::ServerError(
             2290, QStringLiteral("check constraint (%1) violated").arg(after("CHECK constraint failed:")));
     default:
         break;
     }
     if (isLockError(code))
-        return ServerError(
+        return backend::ServerError(
             54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
     switch (code & 0xff) {
     case SQLITE_READONLY:
-        return ServerError(16000, QStringLiteral("database open for read-only access"));
+        return backend::ServerError(16000, QStringLiteral("database open for read-only access"));
     case SQLITE_RANGE:
-        return ServerError(1036, QStringLiteral("illegal variable name/number"));
+        return backend::ServerError(1036, QStringLiteral("illegal variable name/number"));
     case SQLITE_CANTOPEN:
-        return ServerError(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        return backend::ServerError(
+            12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
     default:
         break;
     }
     if (message.contains(QStringLiteral("syntax error"))
         || message.contains(QStringLiteral("incomplete input")))
-        return ServerError(900, QStringLiteral("invalid SQL statement (%1)").arg(message));
-    return ServerError(600, QStringLiteral("internal error code, arguments: [sqlite], [%1]").arg(message));
+        return backend::ServerError(900, QStringLiteral("invalid SQL statement (%1)").arg(message));
+    return backend::ServerError(
+        600, QStringLiteral("internal error code, arguments: [sqlite], [%1]").arg(message));
 }
 
 } // namespace erpdb

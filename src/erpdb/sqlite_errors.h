@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 struct sqlite3;
 
@@ -9,10 +9,10 @@ namespace erpdb {
 // The handle's last SQLite error in the server's words: "no such table" becomes ORA-00942,
 // a unique index violation ORA-00001 with the index's name, and so on. Errors raised by the
 // server's own functions ("ORA-01476: ...") keep their code.
-ServerError serverErrorFor(sqlite3* handle);
+backend::ServerError serverErrorFor(sqlite3* handle);
 
 // ORA-00900 for an expression deeper than SQLite parses, whoever finds it first.
-ServerError expressionNestedTooDeeply();
+backend::ServerError expressionNestedTooDeeply();
 
 // Whether an SQLite result code says that another session holds a lock (ORA-00054).
 bool isLockError(int resultCode);

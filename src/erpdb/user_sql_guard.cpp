@@ -273,7 +273,7 @@ void UserSqlGuard::refuseUncheckedStatement(const QString& sql)
 {
     const QStringView text = QStringView(sql).trimmed();
     if (text.startsWith(u"VACUUM", Qt::CaseInsensitive) && (text.size() == 6 || !text[6].isLetterOrNumber()))
-        throw ServerError(900, QStringLiteral("invalid SQL statement"));
+        throw backend::ServerError(900, QStringLiteral("invalid SQL statement"));
 }
 
 void UserSqlGuard::checkDefinedQuery(const QString& sql)
@@ -284,7 +284,7 @@ void UserSqlGuard::checkDefinedQuery(const QString& sql)
     const std::optional<QString> query = DefinitionReader(sql).query(view);
     if (!query) {
         if (view)
-            throw ServerError(900, QStringLiteral("invalid SQL statement"));
+            throw backend::ServerError(900, QStringLiteral("invalid SQL statement"));
         return;
     }
     // The query alone, as its author would run it: nothing of the definition is allowed to it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <optional>
 
@@ -36,7 +36,7 @@ public:
     {
         try {
             return prepare();
-        } catch (const ServerError&) {
+        } catch (const backend::ServerError&) {
             if (m_refusal)
                 throw *m_refusal;
             throw;
@@ -58,7 +58,7 @@ private:
     int authorizeObject(int action, const char* first, const char* second, const char* database);
 
     sqlite3* m_handle;
-    std::optional<ServerError> m_refusal;
+    std::optional<backend::ServerError> m_refusal;
     // A definition runs: SQLite's own statements that keep the catalogue follow it.
     bool m_definesSchema = false;
     // The statement creates a table or a view, whose query checkDefinedQuery() reads again.

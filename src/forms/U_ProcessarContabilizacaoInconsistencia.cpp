@@ -1,11 +1,11 @@
 #include "forms/U_ProcessarContabilizacaoInconsistencia.h"
 
+#include "backend/date_time.h"
 #include "data/U_KELVO.h"
 #include "data/short_date_format.h"
 #include "db/data_source.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "erpdb/date_time.h"
 #include "report/document.h"
 #include "report/generator.h"
 #include "report/print_document.h"
@@ -123,7 +123,7 @@ private:
 
 QString shortDate(double serverDateTime)
 {
-    return data::dateToText(erpdb::fromDayNumber(serverDateTime).date());
+    return data::dateToText(backend::fromDayNumber(serverDateTime).date());
 }
 
 } // namespace

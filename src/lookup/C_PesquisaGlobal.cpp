@@ -1,8 +1,8 @@
 #include "lookup/C_PesquisaGlobal.h"
 
+#include "backend/sql_tokenizer.h"
 #include "db/data_source.h"
 #include "db/query.h"
-#include "erpdb/sql_tokenizer.h"
 #include "ui/application_errors.h"
 #include "ui/data_grid.h"
 #include "ui/message_box.h"
@@ -219,7 +219,7 @@ QString statementSortedBy(const QString& statement, const QString& fieldName)
     QString sorted = head;
     if (!wherePart.isEmpty())
         sorted += QStringLiteral(" where ") + wherePart.trimmed();
-    const QString column = erpdb::quoteIdentifier(fieldName);
+    const QString column = backend::quoteIdentifier(fieldName);
     const QString ascending = QStringLiteral(" ASC /* ORDER ASC */");
     const QString descending = QStringLiteral(" DESC /* ORDER DESC */");
     const QString byColumn = QStringLiteral(" order by ") + column;

@@ -1,7 +1,7 @@
 #include "lookup/word_search_statement.h"
 
+#include "backend/sql_tokenizer.h"
 #include "db/error.h"
-#include "erpdb/sql_tokenizer.h"
 
 namespace lookup {
 
@@ -50,7 +50,7 @@ QStringList outerStatement(const QString& sql, const QString& orderByLine)
 
 QString orderByLine(const QString& column)
 {
-    return QStringLiteral("ORDER BY ") + erpdb::quoteIdentifier(column);
+    return QStringLiteral("ORDER BY ") + backend::quoteIdentifier(column);
 }
 
 void setWhereLine(QStringList& lines, const QString& whereLine)
@@ -72,7 +72,7 @@ void setOrderByLine(QStringList& lines, const QString& orderByLine)
 
 QString columnExpression(const QString& column, LetterCase letterCase)
 {
-    const QString quoted = erpdb::quoteIdentifier(column);
+    const QString quoted = backend::quoteIdentifier(column);
     switch (letterCase) {
     case LetterCase::Upper:
         return QStringLiteral("UPPER(") + quoted + u')';
@@ -107,7 +107,7 @@ QString comparisonPart(const QString& comparison, const QString& value)
 {
     const QString v = value.trimmed();
     const auto like = [](const QString& pattern) {
-        return QStringLiteral("LIKE ") + erpdb::quoteLiteral(pattern) + u' ';
+        return QStringLiteral("LIKE ") + backend::quoteLiteral(pattern) + u' ';
     };
     if (comparison == QLatin1StringView("Contendo"))
         return like(u'%' + v + u'%');
@@ -117,7 +117,7 @@ QString comparisonPart(const QString& comparison, const QString& value)
         return like(u'%' + v);
     if (!comparisonOperators().contains(comparison))
         throw db::Error(QStringLiteral("Unknown comparison '%1'").arg(comparison));
-    return comparison + u' ' + erpdb::quoteLiteral(v) + u' ';
+    return comparison + u' ' + backend::quoteLiteral(v) + u' ';
 }
 
 } // namespace lookup

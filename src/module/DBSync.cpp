@@ -25,12 +25,15 @@ int languageNumber(const QString& value)
     return digitsOnly ? language : 1;
 }
 
-void DBSync(sqlite3* handle)
+void DBSync(const MpConnectionHandle* handle)
 {
     // A host without a connection is a host fault: refuse before anything changes, so the module
     // keeps the connection it has.
-    if (!handle)
+    if (!handle || !handle->connection)
         throw db::Error(QStringLiteral("DBSync needs the host's open database handle."));
+    if (backend::kindOf(*handle) == backend::ConnectionKind::Unknown)
+        throw db::Error(QStringLiteral("DBSync: the handle is no connection of a database client this module "
+                                       "knows (MpConnectionHandle)."));
     Q_ASSERT_X(DataModule_Library, "DBSync", "the data module exists from load to LibExit");
 
     if (ModuleApplication* application = ModuleApplication::instance())

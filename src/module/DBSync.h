@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "backend/connection_handle.h"
 
-struct sqlite3;
+#include <QString>
 
 namespace module {
 
-// Makes the module work on the host's open connection HANDLE with the session parameters and
+// Makes the module work on the host's open connection HANDLE (tagged with the client it belongs to:
+// see MpConnectionHandle) with the session parameters and
 // the language the host left in the session table, and makes the error window the application's
 // exception handler.
-void DBSync(sqlite3* handle);
+void DBSync(const MpConnectionHandle* handle);
 
 // The language number in a LANGUAGE value: leading blanks and a sign, then digits and nothing
 // else; 1 for anything else.

@@ -1,7 +1,7 @@
 #include "module/ExibirJanela.h"
 
+#include "backend/date_time.h"
 #include "data/U_KELVO.h"
-#include "erpdb/date_time.h"
 #include "module/module_application.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
 #include "ui/message_box.h"
@@ -30,7 +30,7 @@ bool clocksAgree(double server, double local)
 
 Clocks Clocks::system()
 {
-    return { &GetDataHoraServidor, &erpdb::localNow };
+    return { &GetDataHoraServidor, &backend::localNow };
 }
 
 void setClocks(std::optional<Clocks> clocks)

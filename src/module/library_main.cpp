@@ -7,8 +7,6 @@
 
 #include <memory>
 
-struct sqlite3;
-
 #define MP_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
@@ -46,7 +44,7 @@ const LoadedModule loadedModule;
 
 } // namespace
 
-MP_EXPORT void DBSync(void* /*ignored*/, sqlite3* handle, void* /*ignored*/)
+MP_EXPORT void DBSync(void* /*ignored*/, const MpConnectionHandle* handle, void* /*ignored*/)
 {
     module::DBSync(handle);
 }

@@ -1,8 +1,8 @@
 #include "output/DatasetExport.h"
 
+#include "backend/date_time.h"
 #include "db/field.h"
 #include "db/query.h"
-#include "erpdb/date_time.h"
 #include "output/XlsWorkbook.h"
 
 #include <QDateTime>
@@ -108,7 +108,7 @@ QByteArray jsonNumber(double value)
 
 QByteArray jsonDate(double days)
 {
-    const QDateTime moment = erpdb::fromDayNumber(days);
+    const QDateTime moment = backend::fromDayNumber(days);
     const QTime time = moment.time();
     const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
     return jsonString(
@@ -143,9 +143,9 @@ QByteArray jsonValue(const QVariant& value)
     case QMetaType::Float:
         return jsonNumber(value.toDouble());
     case QMetaType::QDate:
-        return jsonDate(erpdb::toDayNumber(value.toDate()));
+        return jsonDate(backend::toDayNumber(value.toDate()));
     case QMetaType::QDateTime:
-        return jsonDate(erpdb::toDayNumber(value.toDateTime()));
+        return jsonDate(backend::toDayNumber(value.toDateTime()));
     default:
         return jsonString(value.toString());
     }

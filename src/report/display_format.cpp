@@ -1,6 +1,6 @@
 #include "report/display_format.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 
 #include <algorithm>
 #include <charconv>
@@ -251,7 +251,7 @@ QString DisplayFormat::format(const QVariant& value, const NumberSymbols& symbol
         if (isDate(value))
             return formatDateTime(value.toDateTime());
         if (isNumeric(value))
-            return formatDateTime(erpdb::fromDayNumber(value.toDouble()));
+            return formatDateTime(backend::fromDayNumber(value.toDouble()));
         return value.toString();
     }
     if (!m_sections.empty() && isNumeric(value))

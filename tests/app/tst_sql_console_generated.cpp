@@ -1,10 +1,10 @@
 // Statements generated from the dialect's grammar, and from its mistakes, run the way the SQL
 // console runs a script: split, then prepared and executed one by one on a logged-in session.
 #include "app/sql_script.h"
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
-#include "erpdb/statement.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -297,7 +297,7 @@ private slots:
                 statement->execute();
                 if (statement->isQuery())
                     while (statement->next()) { }
-            } catch (const erpdb::ServerError& error) {
+            } catch (const backend::ServerError& error) {
                 ++failed;
                 if (error.code() == 600)
                     internalErrors << error.message() + QStringLiteral(" <- ") + statements[i].left(200);

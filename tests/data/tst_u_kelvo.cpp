@@ -1,9 +1,9 @@
+#include "backend/server_error.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_KELVO.h"
 #include "db/database.h"
 #include "db/query.h"
 #include "erp_database.h"
-#include "erpdb/server_error.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -83,7 +83,8 @@ private slots:
     void shouldSetCompanyOneWhenTheParameterIsMissing()
     {
         QStringList parameters = m_dataModule->Database1().Params();
-        parameters.removeIf([](const QString& line) { return line.startsWith(QStringLiteral("DEFAULT COMPANY")); });
+        parameters.removeIf(
+            [](const QString& line) { return line.startsWith(QStringLiteral("DEFAULT COMPANY")); });
         m_dataModule->Database1().setParams(parameters);
         QCOMPARE(GetEmpresaPadrao(), QVariant(1));
     }
@@ -109,7 +110,9 @@ private slots:
     {
         // The host's handle, adopted before the first query: the module sets no company.
         sqlite3* host = m_database->open();
-        m_dataModule->Database1().adoptHandle(host);
+        const MpConnectionHandle handover
+            = backend::connectionHandle(backend::ConnectionKind::Embedded, host);
+        m_dataModule->Database1().adoptHandle(&handover);
         QCOMPARE(GetEmpresaPadrao(), QVariant(0));
         m_dataModule->Database1().releaseHandle();
         sqlite3_close(host);
@@ -119,7 +122,8 @@ private slots:
     {
         const QDateTime before = QDateTime::currentDateTime();
         const double server = GetDataHoraServidor();
-        const double local = QDate(1899, 12, 30).daysTo(before.date()) + before.time().msecsSinceStartOfDay() / 86400000.0;
+        const double local
+            = QDate(1899, 12, 30).daysTo(before.date()) + before.time().msecsSinceStartOfDay() / 86400000.0;
         QVERIFY2(std::fabs(server - local) < 2.0 / 86400, qPrintable(QString::number(server - local)));
     }
 
@@ -134,7 +138,8 @@ private slots:
         logo.save(&buffer, "BMP");
         db::Query update;
         update.setDatabaseName(QStringLiteral("Data_Base"));
-        update.setSQL({ QStringLiteral("UPDATE KELVO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1") });
+        update.setSQL(
+            { QStringLiteral("UPDATE KELVO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1") });
         update.ParamByName(u"logo").setAsBytes(bitmap);
         update.ExecSQL();
 
@@ -149,7 +154,8 @@ private slots:
 
     void shouldGiveNoLogoForBytesThatAreNoBitmap()
     {
-        m_database->exec(QStringLiteral("UPDATE \"KELVO_FIS.EMPRESA\" SET LOGOTIPO = X'00112233' WHERE CODIGO_EMPRESA = 1"));
+        m_database->exec(QStringLiteral(
+            "UPDATE \"KELVO_FIS.EMPRESA\" SET LOGOTIPO = X'00112233' WHERE CODIGO_EMPRESA = 1"));
         QVERIFY(!GetLogotipoEmpresa());
     }
 
@@ -167,8 +173,8 @@ private slots:
     {
         QFETCH(QVariant, key);
         QFETCH(QVariant, value);
-        const QVariant found = GetValorCampo(QStringLiteral("KELVO_PEC.ESPECIE_GADO"), QStringLiteral("DESCRICAO"),
-            QStringLiteral("ID_ESPECIE_GADO"), QString(), key);
+        const QVariant found = GetValorCampo(QStringLiteral("KELVO_PEC.ESPECIE_GADO"),
+            QStringLiteral("DESCRICAO"), QStringLiteral("ID_ESPECIE_GADO"), QString(), key);
         QCOMPARE(found.isNull(), value.isNull());
         if (!value.isNull())
             QCOMPARE(found.toString(), value.toString());
@@ -188,18 +194,20 @@ private slots:
 
     void shouldReportAMissingTable()
     {
-        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError,
-            GetValorCampo(QStringLiteral("KELVO_PEC.NAO_EXISTE"), QStringLiteral("X"), QStringLiteral("Y"), QString(),
-                QVariant(1.0)));
+        QVERIFY_THROWS_EXCEPTION(backend::ServerError,
+            GetValorCampo(QStringLiteral("KELVO_PEC.NAO_EXISTE"), QStringLiteral("X"), QStringLiteral("Y"),
+                QString(), QVariant(1.0)));
     }
 
     void shouldConsumeTheHandOverRows()
     {
         m_database->exec(QStringLiteral(
             "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*LANGUAGE', '3', 2);"
-            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*SERVER NAME', 'erp=main', 1);"
+            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*BDE*SERVER NAME', "
+            "'erp=main', 1);"
             "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('XBDE*OTHER', 'kept', 3);"
-            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*bde*lower', 'kept', 4);"));
+            "INSERT INTO \"KELVO.KELVO_SESSION\" (NAME, C_VALUE, N_VALUE) VALUES ('*bde*lower', 'kept', "
+            "4);"));
         QCOMPARE(GetParametrosSessao(), QStringLiteral("SERVER NAME=erp=main\r\nLANGUAGE=3\r\n"));
         QCOMPARE(GetParametrosSessao(), QString());
 

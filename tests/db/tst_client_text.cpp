@@ -1,6 +1,6 @@
 // Pure rules of the client: parameter lists, bind names in statements, numbers and dates as text.
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 #include "db/parameter_list.h"
 #include "db/sql_parameters.h"
 #include "db/value_text.h"
@@ -135,15 +135,15 @@ private slots:
         QFETCH(double, days);
         QFETCH(QString, text);
 
-        QCOMPARE(erpdb::toDayNumber(dateTime), days);
-        QCOMPARE(erpdb::fromDayNumber(days), dateTime);
+        QCOMPARE(backend::toDayNumber(dateTime), days);
+        QCOMPARE(backend::fromDayNumber(days), dateTime);
         QCOMPARE(db::dateTimeToString(days), text);
         QCOMPARE(db::stringToDateTime(text), std::optional<double>(days));
     }
 
     void shouldRoundAFractionJustUnderMidnightToTheNextDay()
     {
-        const QDateTime next = erpdb::fromDayNumber(45366.9999999999);
+        const QDateTime next = backend::fromDayNumber(45366.9999999999);
         QCOMPARE(next, QDateTime(QDate(2024, 3, 16), QTime(0, 0), Qt::UTC));
     }
 };

@@ -9,7 +9,7 @@
 
 #include "db_fixture.h"
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <QTest>
 
@@ -114,7 +114,7 @@ private slots:
         try {
             query->Open();
             QFAIL("opened although the after-connect handler failed");
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             QCOMPARE(error.code(), 942);
         }
         QVERIFY(!fixture.database().Connected());
@@ -130,7 +130,7 @@ private slots:
         try {
             fixture.database().Open();
             QFAIL("logged in with a wrong password");
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             QCOMPARE(error.code(), 1017);
         }
         QVERIFY(!fixture.database().Connected());
@@ -147,29 +147,31 @@ private slots:
     {
         testsupport::DbFixture fixture(tableDdl);
         sqlite3* handle = fixture.openHandle();
+        const MpConnectionHandle handover
+            = backend::connectionHandle(backend::ConnectionKind::Embedded, handle);
         bool afterConnectRan = false;
         {
             db::Database database;
             database.setDatabaseName(u"Host_Base"_s);
             database.setAfterConnect([&](db::Database&) { afterConnectRan = true; });
-            database.adoptHandle(handle);
+            database.adoptHandle(&handover);
             QVERIFY(database.Connected());
             QVERIFY(database.handleAdopted());
-            QCOMPARE(database.Handle(), handle);
+            QCOMPARE(database.Handle()->connection, handle);
 
             auto query = queryOn(u"host_base"_s, u"SELECT ID, NOME FROM ITEM ORDER BY ID"_s);
             query->Open();
             QCOMPARE(query->RecordCount(), 2);
             // A failing statement must not leave a prepared statement behind on the handle.
             auto failing = queryOn(u"host_base"_s, u"SELECT * FROM TABELA_QUE_NAO_EXISTE"_s);
-            QVERIFY_THROWS_EXCEPTION(erpdb::ServerError, failing->Open());
+            QVERIFY_THROWS_EXCEPTION(backend::ServerError, failing->Open());
 
             database.releaseHandle();
             QVERIFY(!database.Connected());
             QVERIFY(!query->Active());
             QCOMPARE(countOnHandle(handle, "SELECT COUNT(*) FROM ITEM"), 2);
 
-            database.adoptHandle(handle);
+            database.adoptHandle(&handover);
             query->Open();
         } // destroyed while holding the handle
         QVERIFY(!afterConnectRan);
@@ -221,7 +223,9 @@ private slots:
         testsupport::UnhandledErrorsSpy unhandled;
         auto database = std::make_unique<db::Database>();
         database->setDatabaseName(u"Outra_Base"_s);
-        database->adoptHandle(fixture.openHandle());
+        const MpConnectionHandle handover
+            = backend::connectionHandle(backend::ConnectionKind::Embedded, fixture.openHandle());
+        database->adoptHandle(&handover);
         auto query = queryOn(u"Outra_Base"_s, u"SELECT ID FROM ITEM"_s);
         query->Open();
         query->setBeforeClose([](db::Query&) { throw db::Error(u"closing refused"_s); });

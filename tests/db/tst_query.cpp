@@ -7,7 +7,7 @@
 #include "db_fixture.h"
 #include "test_locale.h"
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <QTest>
 
@@ -141,7 +141,7 @@ private slots:
         try {
             query.Open();
             QFAIL("opened a table that does not exist");
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             QCOMPARE(error.code(), 942);
         }
         QVERIFY(!query.Active());

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
-#include "erpdb/statement.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,7 +17,7 @@
     do {                                                                                                     \
         try {                                                                                                \
             statement;                                                                                       \
-        } catch (const erpdb::ServerError& error) {                                                          \
+        } catch (const backend::ServerError& error) {                                                        \
             QFAIL(qPrintable(error.message()));                                                              \
         }                                                                                                    \
     } while (false)
@@ -28,7 +28,7 @@
         bool raised = false;                                                                                 \
         try {                                                                                                \
             statement;                                                                                       \
-        } catch (const erpdb::ServerError& error) {                                                          \
+        } catch (const backend::ServerError& error) {                                                        \
             raised = true;                                                                                   \
             QCOMPARE(error.code(), expectedCode);                                                            \
             QCOMPARE(error.text(), QString(expectedText));                                                   \
@@ -61,7 +61,7 @@ public:
     void run(const QString& sql) { connection->prepare(sql)->execute(); }
 
     // The first column of the first row of a query.
-    erpdb::Value scalar(const QString& sql)
+    backend::Value scalar(const QString& sql)
     {
         auto statement = connection->prepare(sql);
         statement->execute();
@@ -126,7 +126,7 @@ private:
     sqlite3* m_handle = nullptr;
 };
 
-inline QString text(const erpdb::Value& value)
+inline QString text(const backend::Value& value)
 {
     if (const auto* string = std::get_if<QString>(&value))
         return *string;
@@ -134,7 +134,7 @@ inline QString text(const erpdb::Value& value)
         return QString::number(*number, 'g', 15);
     if (const auto* whole = std::get_if<qint64>(&value))
         return QString::number(*whole);
-    if (erpdb::isNull(value))
+    if (backend::isNull(value))
         return QStringLiteral("<null>");
     return QStringLiteral("<blob>");
 }

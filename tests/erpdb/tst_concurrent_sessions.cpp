@@ -11,7 +11,7 @@ std::unique_ptr<erpdb::Connection> logIn(const DatabaseFile& file)
     return erpdb::Connection::open(file.path, QStringLiteral("quelmiro"), QStringLiteral("S3nha!"));
 }
 
-erpdb::Value scalar(erpdb::Connection& connection, const QString& sql)
+backend::Value scalar(erpdb::Connection& connection, const QString& sql)
 {
     auto statement = connection.prepare(sql);
     statement->execute();
@@ -45,7 +45,8 @@ private slots:
         QVERIFY_SERVER(writer->execute(QStringLiteral("create table kelvo_pec.lote(id number)")));
         QVERIFY_SERVER(writer->execute(QStringLiteral("insert into kelvo_pec.lote(id) values (1)")));
         // The lock a writer takes to write its pages out.
-        QCOMPARE(sqlite3_exec(writer->handle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(writer->sqliteHandle(), "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         QVERIFY_SERVER(writer->execute(QStringLiteral("insert into kelvo_pec.lote(id) values (2)")));
 
         QCOMPARE(erpdb::whyNotAnErpDatabase(file.path), std::nullopt);
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(journalMode(file.handle()), QStringLiteral("delete"));
         std::unique_ptr<erpdb::Connection> opened;
         QVERIFY_SERVER(opened = logIn(file));
-        QCOMPARE(journalMode(opened->handle()), QStringLiteral("wal"));
+        QCOMPARE(journalMode(opened->sqliteHandle()), QStringLiteral("wal"));
     }
 };
 

@@ -51,10 +51,10 @@ private slots:
             "select id, nome, data, foto, peso, sysdate agora, id * 2 dobro, sysdate - 1 ontem, "
             "to_date('01/02/2024', 'DD/MM/YYYY') dia from kelvo_pec.lote"));
         QCOMPARE(statement->columnCount(), 9);
-        const QList<erpdb::ColumnType> expected
-            = { erpdb::ColumnType::Number, erpdb::ColumnType::Text, erpdb::ColumnType::Date,
-                  erpdb::ColumnType::Blob, erpdb::ColumnType::Number, erpdb::ColumnType::Date,
-                  erpdb::ColumnType::Unknown, erpdb::ColumnType::Date, erpdb::ColumnType::Date };
+        const QList<backend::ColumnType> expected
+            = { backend::ColumnType::Number, backend::ColumnType::Text, backend::ColumnType::Date,
+                  backend::ColumnType::Blob, backend::ColumnType::Number, backend::ColumnType::Date,
+                  backend::ColumnType::Unknown, backend::ColumnType::Date, backend::ColumnType::Date };
         for (int i = 0; i < statement->columnCount(); ++i)
             QCOMPARE(statement->columnType(i), expected[i]);
         QCOMPARE(statement->columnName(0), QStringLiteral("ID"));
@@ -247,7 +247,7 @@ private slots:
         bool raised = false;
         try {
             db.run(sql);
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             raised = true;
             QCOMPARE(error.code(), code);
         }
@@ -279,7 +279,7 @@ private slots:
         // SQLite checks what a view reads when a statement reads the view.
         try {
             db.run(QStringLiteral("create view kelvo.usuarios as select name, hash from erp_user"));
-        } catch (const erpdb::ServerError&) {
+        } catch (const backend::ServerError&) {
         }
         QCOMPARE_SERVER_ERROR(
             db.run(QStringLiteral("select * from kelvo.usuarios")), 942, "table or view does not exist");

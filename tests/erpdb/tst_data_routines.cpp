@@ -1,12 +1,12 @@
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/routines.h"
 #include "erpdb/schema_sqlite.h"
-#include "erpdb/server_error.h"
 #include "erpdb/server_objects.h"
 #include "erpdb/session_state.h"
 #include "erpdb/sql_values.h"
-#include "erpdb/statement.h"
 
 #include <QtTest>
 
@@ -14,7 +14,7 @@
 
 #include <memory>
 
-using erpdb::Value;
+using backend::Value;
 using erpdb::schema::SqliteStatement;
 
 namespace {
@@ -159,21 +159,25 @@ private slots:
         erpdb::createServerObjects(m_database.get());
         const auto connection = erpdb::Connection::adopt(m_database.get());
         const auto rows = [&] {
-            const auto query = connection->prepare(QStringLiteral(
-                "SELECT KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO),"
-                " KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(A.ID_ACERTO - 9)"
-                " FROM KELVO_PEC.ACERTO A ORDER BY A.ID_ACERTO"));
+            const auto query = connection->prepare(
+                QStringLiteral("SELECT KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO),"
+                               " KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(A.ID_ACERTO - 9)"
+                               " FROM KELVO_PEC.ACERTO A ORDER BY A.ID_ACERTO"));
             query->execute();
             QList<QPair<double, QString>> values;
             while (query->next())
-                values.append({ erpdb::numberOf(query->value(0)).value_or(-1), std::get<QString>(query->value(1)) });
+                values.append(
+                    { erpdb::numberOf(query->value(0)).value_or(-1), std::get<QString>(query->value(1)) });
             return values;
         };
-        const QList<QPair<double, QString>> before { { 14925.50, QStringLiteral("@") }, { 8865.0, QStringLiteral("KG") } };
+        const QList<QPair<double, QString>> before { { 14925.50, QStringLiteral("@") },
+            { 8865.0, QStringLiteral("KG") } };
         QCOMPARE(rows(), before);
-        erpdb::schema::execute(m_database.get(), R"(UPDATE "KELVO_PEC.ACERTO" SET VALOR_ACRESCIMO = 0 WHERE ID_ACERTO = 10;
+        erpdb::schema::execute(
+            m_database.get(), R"(UPDATE "KELVO_PEC.ACERTO" SET VALOR_ACRESCIMO = 0 WHERE ID_ACERTO = 10;
             UPDATE "KELVO_PEC.PARAM_ORDEM_COMPRA_GADO" SET UNIDADE_COMPRA = 'KG' WHERE CODIGO_EMPRESA = 1)");
-        const QList<QPair<double, QString>> after { { 14775.49, QStringLiteral("KG") }, { 8865.0, QStringLiteral("KG") } };
+        const QList<QPair<double, QString>> after { { 14775.49, QStringLiteral("KG") },
+            { 8865.0, QStringLiteral("KG") } };
         QCOMPARE(rows(), after);
     }
 
@@ -182,7 +186,7 @@ private slots:
         try {
             call("KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO", { QStringLiteral("dez") });
             QFAIL("no error");
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             QCOMPARE(error.code(), 1722);
         }
     }

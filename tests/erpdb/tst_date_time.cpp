@@ -1,6 +1,6 @@
 #include "erpdb_fixture.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 
 using namespace erpdbtest;
 using namespace Qt::StringLiterals;
@@ -39,29 +39,30 @@ private slots:
         QFETCH(QTime, time);
         QFETCH(QString, serverText);
 
-        QCOMPARE(erpdb::toDayNumber(date, time), days);
-        QCOMPARE(erpdb::toDayNumber(QDateTime(date, time, Qt::UTC)), days);
-        const QDateTime back = erpdb::fromDayNumber(days);
+        QCOMPARE(backend::toDayNumber(date, time), days);
+        QCOMPARE(backend::toDayNumber(QDateTime(date, time, Qt::UTC)), days);
+        const QDateTime back = backend::fromDayNumber(days);
         QCOMPARE(back.date(), date);
         QCOMPARE(back.time(), time);
-        QCOMPARE(erpdb::formatDayNumber(days, u"DD/MM/YYYY HH24:MI"_s), serverText);
-        QCOMPARE(erpdb::parseDayNumber(serverText, u"DD/MM/YYYY HH24:MI"_s),
-            erpdb::toDayNumber(date, QTime(time.hour(), time.minute())));
+        QCOMPARE(backend::formatDayNumber(days, u"DD/MM/YYYY HH24:MI"_s), serverText);
+        QCOMPARE(backend::parseDayNumber(serverText, u"DD/MM/YYYY HH24:MI"_s),
+            backend::toDayNumber(date, QTime(time.hour(), time.minute())));
     }
 
     void shouldTakeAFractionJustUnderMidnightForTheNextDay()
     {
-        const QDateTime next = erpdb::fromDayNumber(-0.9999999999);
+        const QDateTime next = backend::fromDayNumber(-0.9999999999);
         QCOMPARE(next.date(), QDate(1899, 12, 29));
         QCOMPARE(next.time(), QTime(0, 0));
-        QCOMPARE(erpdb::fromDayNumber(45366.9999999999), QDateTime(QDate(2024, 3, 16), QTime(0, 0), Qt::UTC));
+        QCOMPARE(
+            backend::fromDayNumber(45366.9999999999), QDateTime(QDate(2024, 3, 16), QTime(0, 0), Qt::UTC));
     }
 
     void shouldReadDateLiteralsOnADaylightSavingDay()
     {
-        QCOMPARE(erpdb::parseIsoDate(u"2018-11-04"_s), std::optional<double>(43408.0));
-        QCOMPARE(erpdb::parseIsoDate(u"2018-11-04 00:30:00"_s), std::optional<double>(43408.0 + 1.0 / 48));
-        QCOMPARE(erpdb::parseIsoDate(u"2018-02-30"_s), std::nullopt);
+        QCOMPARE(backend::parseIsoDate(u"2018-11-04"_s), std::optional<double>(43408.0));
+        QCOMPARE(backend::parseIsoDate(u"2018-11-04 00:30:00"_s), std::optional<double>(43408.0 + 1.0 / 48));
+        QCOMPARE(backend::parseIsoDate(u"2018-02-30"_s), std::nullopt);
     }
 };
 

@@ -1,13 +1,13 @@
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
-#include "erpdb/server_error.h"
-#include "erpdb/statement.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using erpdb::Value;
+using backend::Value;
 
 class TestDemoDatabase : public QObject {
     Q_OBJECT
@@ -21,7 +21,7 @@ private slots:
         existing.write("not a database");
         existing.close();
 
-        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError, erpdb::createDemoDatabase(file, {}));
+        QVERIFY_THROWS_EXCEPTION(backend::ServerError, erpdb::createDemoDatabase(file, {}));
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("not a database"));
     }
@@ -32,7 +32,7 @@ private slots:
         const QString file = folder.filePath(QStringLiteral("demo.db"));
         erpdb::DemoOptions options;
         options.scale = 0;
-        QVERIFY_THROWS_EXCEPTION(erpdb::ServerError, erpdb::createDemoDatabase(file, options));
+        QVERIFY_THROWS_EXCEPTION(backend::ServerError, erpdb::createDemoDatabase(file, options));
         QVERIFY(!QFile::exists(file));
     }
 
@@ -46,8 +46,8 @@ private slots:
         QVERIFY(credentials.password.size() >= 16);
         QVERIFY(credentials.rolePassword != credentials.password);
 
-        QVERIFY_THROWS_EXCEPTION(
-            erpdb::ServerError, erpdb::Connection::open(file, credentials.user, credentials.password + u'x'));
+        QVERIFY_THROWS_EXCEPTION(backend::ServerError,
+            erpdb::Connection::open(file, credentials.user, credentials.password + u'x'));
         const auto connection = erpdb::Connection::open(file, credentials.user, credentials.password);
         // The data module enables the role with the password unquoted, and so accepts only
         // upper-case letters and digits.

@@ -2,11 +2,11 @@
 // server, run on a demo database: the synthetic and the analytic report must agree on the same
 // data. The synthetic statements are the module's own.
 
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
-#include "erpdb/server_error.h"
 #include "erpdb/sql_translator.h"
-#include "erpdb/statement.h"
 #include "reports/materia_prima/synthetic_statements.h"
 
 #include <QRegularExpression>
@@ -17,7 +17,7 @@
 
 #include <algorithm>
 
-using erpdb::Value;
+using backend::Value;
 using Row = QHash<QString, Value>;
 
 namespace {
@@ -104,10 +104,12 @@ QString planOf(erpdb::Connection& connection, const QString& sql)
     const erpdb::SqlTranslator translator({ QStringLiteral("KELVO"), QStringLiteral("KELVO_FIS"),
         QStringLiteral("KELVO_PEC"), QStringLiteral("KELVO_MAT"), QStringLiteral("KELVO_FIN"),
         QStringLiteral("KELVO_VEN"), QStringLiteral("KELVO_PCP") });
-    const QByteArray explain = (QStringLiteral("EXPLAIN QUERY PLAN ") + translator.translate(sql).sql.sql).toUtf8();
+    const QByteArray explain
+        = (QStringLiteral("EXPLAIN QUERY PLAN ") + translator.translate(sql).sql.sql).toUtf8();
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection.handle(), explain.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        return QString::fromUtf8(sqlite3_errmsg(connection.handle()));
+    if (sqlite3_prepare_v2(connection.sqliteHandle(), explain.constData(), -1, &statement, nullptr)
+        != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(connection.sqliteHandle()));
     QStringList lines;
     while (sqlite3_step(statement) == SQLITE_ROW)
         lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 3)));
@@ -158,7 +160,8 @@ private slots:
         QFETCH(QString, first);
         const QString plan = planOf(*m_tenMonths, sql);
         static const QRegularExpression joinedTable(
-            QStringLiteral("^(SCAN|SEARCH) (LA|LO|CA|E|GE|G|OC|EMP|AL|A)\\b"), QRegularExpression::MultilineOption);
+            QStringLiteral("^(SCAN|SEARCH) (LA|LO|CA|E|GE|G|OC|EMP|AL|A)\\b"),
+            QRegularExpression::MultilineOption);
         QVERIFY2(joinedTable.match(plan).captured() == first, qPrintable(plan));
     }
 
@@ -340,7 +343,7 @@ private:
                     row.insert(statement->columnName(column), statement->value(column));
                 rows << row;
             }
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             qWarning("%s", qPrintable(error.message()));
             throw;
         }

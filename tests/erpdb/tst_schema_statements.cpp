@@ -2,15 +2,15 @@
 // database: the session hand-over, the shared lookups, the window's lookups, the payment-term
 // bands and the error handling's server calls.
 
+#include "backend/server_error.h"
+#include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
-#include "erpdb/server_error.h"
-#include "erpdb/statement.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-using erpdb::Value;
+using backend::Value;
 
 namespace {
 
@@ -200,7 +200,7 @@ private:
                     row << statement->value(column);
                 rows << row;
             }
-        } catch (const erpdb::ServerError& error) {
+        } catch (const backend::ServerError& error) {
             qWarning("%s", qPrintable(error.message()));
             throw;
         }

@@ -1,4 +1,4 @@
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <QtTest>
 
@@ -7,7 +7,7 @@ class TestServerError : public QObject {
 private slots:
     void shouldWriteTheCodeWithFiveDigits()
     {
-        const erpdb::ServerError error(942, QStringLiteral("table or view does not exist"));
+        const backend::ServerError error(942, QStringLiteral("table or view does not exist"));
         QCOMPARE(error.message(), QStringLiteral("ORA-00942: table or view does not exist"));
         QCOMPARE(error.code(), 942);
     }

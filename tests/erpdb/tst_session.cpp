@@ -1,6 +1,6 @@
 #include "erpdb_fixture.h"
 
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 #include "erpdb/schema_sqlite.h"
 
 using namespace erpdbtest;
@@ -26,8 +26,8 @@ private slots:
     void shouldHaveNoCompanyUntilOneIsSet()
     {
         MemoryDatabase db;
-        QVERIFY(
-            erpdb::isNull(db.scalar(QStringLiteral("select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual"))));
+        QVERIFY(backend::isNull(
+            db.scalar(QStringLiteral("select KELVO.PKG_KELVO.Get_Empresa EMPRESA from dual"))));
         auto set
             = db.connection->prepare(QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(:empresa); END;"));
         set->bind(QStringLiteral("EMPRESA"), 7.0);
@@ -36,7 +36,7 @@ private slots:
             QStringLiteral("7"));
         set->bind(QStringLiteral("empresa"), std::monostate());
         set->execute();
-        QVERIFY(erpdb::isNull(db.scalar(QStringLiteral("select kelvo.pkg_kelvo.get_empresa from dual"))));
+        QVERIFY(backend::isNull(db.scalar(QStringLiteral("select kelvo.pkg_kelvo.get_empresa from dual"))));
     }
 
     void shouldSeeTheCompanySetSinceTheLastRunOfAPreparedQuery()
@@ -56,7 +56,7 @@ private slots:
         db.connection->setServerClockOffset(10);
         query->execute();
         QVERIFY(query->next());
-        QVERIFY(std::get<double>(query->value(1)) > erpdb::localNow() + 9);
+        QVERIFY(std::get<double>(query->value(1)) > backend::localNow() + 9);
     }
 
     void shouldShareTheSessionWithEveryConnectionOnTheHandle()
@@ -67,7 +67,7 @@ private slots:
         host->execute(QStringLiteral("BEGIN KELVO.SET_NLS_PARAMETERS; END;"));
         host->execute(QStringLiteral("BEGIN KELVO.PKG_KELVO.SET_EMPRESA(3); END;"));
         // When a module adopts the host's handle
-        auto module = erpdb::Connection::adopt(host->handle());
+        auto module = erpdb::Connection::adopt(host->sqliteHandle());
         // Then it sees the same session
         QCOMPARE(module->user(), QStringLiteral("QUELMIRO"));
         QCOMPARE(module->session().company, std::optional<double>(3));
@@ -86,9 +86,9 @@ private slots:
     void shouldShiftSysdateByTheSessionsAndTheDatabasesOffset()
     {
         MemoryDatabase db;
-        const double before = erpdb::localNow();
+        const double before = backend::localNow();
         const double plain = std::get<double>(db.scalar(QStringLiteral("select sysdate from dual")));
-        const double after = erpdb::localNow();
+        const double after = backend::localNow();
         QVERIFY(plain >= before - 1e-6 && plain <= after + 1e-6);
 
         db.connection->setServerClockOffset(2);

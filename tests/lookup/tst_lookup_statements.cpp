@@ -3,9 +3,9 @@
 // statement. Whatever text arrives, each value stays one string literal and each name one
 // quoted identifier, as the embedded database's tokenizer reads them.
 
+#include "backend/server_error.h"
+#include "backend/sql_tokenizer.h"
 #include "db/error.h"
-#include "erpdb/server_error.h"
-#include "erpdb/sql_tokenizer.h"
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/word_search_statement.h"
@@ -14,7 +14,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-using erpdb::SqlToken;
+using backend::SqlToken;
 
 namespace {
 
@@ -189,8 +189,8 @@ private slots:
 
             std::vector<SqlToken> tokens;
             try {
-                tokens = erpdb::tokenizeSql(whereLine);
-            } catch (const erpdb::ServerError& error) {
+                tokens = backend::tokenizeSql(whereLine);
+            } catch (const backend::ServerError& error) {
                 QFAIL(qPrintable(u"%1 in: %2"_s.arg(error.message(), whereLine)));
             }
             int literals = 0;
@@ -218,7 +218,7 @@ private slots:
             QCOMPARE(where, 3);
             QVERIFY(orderBy == 4 || orderBy == 5);
             QVERIFY(lines.size() - orderBy <= 2);
-            QVERIFY_THROWS_NO_EXCEPTION(erpdb::tokenizeSql(lines.mid(3).join(u'\n')));
+            QVERIFY_THROWS_NO_EXCEPTION(backend::tokenizeSql(lines.mid(3).join(u'\n')));
 
             // The global search's cut reads only inside the text.
             const QString statement = randomText(random, 16) + u'\n';
@@ -228,7 +228,8 @@ private slots:
                 || statement.contains(u"order by", Qt::CaseInsensitive);
             if (!keywords)
                 QCOMPARE(sorted,
-                    statement + u" order by "_s + erpdb::quoteIdentifier(field) + u" ASC /* ORDER ASC */"_s);
+                    statement + u" order by "_s + backend::quoteIdentifier(field)
+                        + u" ASC /* ORDER ASC */"_s);
         }
     }
 };

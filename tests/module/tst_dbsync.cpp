@@ -1,3 +1,4 @@
+#include "backend/statement.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/siLangDispatcher.h"
 #include "db/database.h"
@@ -5,7 +6,6 @@
 #include "db/query.h"
 #include "erp_database.h"
 #include "erpdb/connection.h"
-#include "erpdb/statement.h"
 #include "errors/U_Erro.h"
 #include "module/DBSync.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(m_dataModule->Database1().Params(), parameters);
         QCOMPARE(m_dataModule->siLangDispatcher_Main().ActiveLanguage(), language);
         QVERIFY(m_dataModule->Database1().handleAdopted());
-        QCOMPARE(m_dataModule->Database1().Handle(), m_host->handle());
+        QCOMPARE(m_dataModule->Database1().Handle()->connection, m_host->handle()->connection);
     }
 
     void shouldMakeTheErrorWindowTheExceptionHandler()
@@ -169,15 +169,42 @@ private slots:
         QVERIFY(statement->next());
     }
 
-    void shouldRefuseAnEmptyHandleWithoutChangingAnything()
+    void shouldRefuseAWrongHandleWithoutChangingAnything_data()
     {
+        QTest::addColumn<bool>("none");
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<bool>("connection");
+        QTest::addColumn<QString>("message");
+        const QString noHandle = QStringLiteral("DBSync needs the host's open database handle.");
+        const QString untagged = QStringLiteral("DBSync: the handle is no connection of a database client "
+                                                "this module knows (MpConnectionHandle).");
+        QTest::newRow("no handle") << true << QByteArray() << false << noHandle;
+        QTest::newRow("an untagged handle") << false << QByteArray("sqlite3", 8) << true << untagged;
+        QTest::newRow("a tag without a connection")
+            << false << QByteArray(MP_CONNECTION_TAG_EMBEDDED, 8) << false << noHandle;
+    }
+
+    void shouldRefuseAWrongHandleWithoutChangingAnything()
+    {
+        QFETCH(bool, none);
+        QFETCH(QByteArray, tag);
+        QFETCH(bool, connection);
+        QFETCH(QString, message);
+        MpConnectionHandle handle {};
+        std::memcpy(handle.tag, tag.constData(), std::min<qsizetype>(tag.size(), sizeof handle.tag));
+        handle.connection = connection ? m_host->handle()->connection : nullptr;
         db::Query windowQuery;
         windowQuery.setDatabaseName(QStringLiteral("Data_Base"));
         windowQuery.setSQL({ QStringLiteral("select codigo_empresa from kelvo_fis.empresa") });
         windowQuery.Open();
         const QStringList before = m_dataModule->Database1().Params();
 
-        QVERIFY_THROWS_EXCEPTION(std::exception, module::DBSync(nullptr));
+        try {
+            module::DBSync(none ? nullptr : &handle);
+            QFAIL("DBSync took the handle");
+        } catch (const db::Error& error) {
+            QCOMPARE(error.message(), message);
+        }
         QVERIFY(windowQuery.Active());
         QCOMPARE(m_dataModule->Database1().Params(), before);
         QVERIFY(!m_dataModule->Database1().handleAdopted());

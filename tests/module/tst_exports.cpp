@@ -1,6 +1,6 @@
+#include "backend/statement.h"
 #include "erp_database.h"
 #include "erpdb/connection.h"
-#include "erpdb/statement.h"
 
 #include <QApplication>
 #include <QFile>
@@ -17,7 +17,7 @@ namespace {
 
 struct ModuleExports {
     void* library = nullptr;
-    void (*dbSync)(void*, void*, void*) = nullptr;
+    void (*dbSync)(void*, const MpConnectionHandle*, void*) = nullptr;
     void (*openWindow)(void*, unsigned char) = nullptr;
     void (*libExit)() = nullptr;
 };
@@ -110,7 +110,9 @@ private slots:
         // When the library works on the handle and is unloaded
         const ModuleExports module = loadModule();
         QVERIFY2(module.library && module.dbSync && module.libExit, dlerror());
-        module.dbSync(nullptr, handle, nullptr);
+        const MpConnectionHandle handover
+            = backend::connectionHandle(backend::ConnectionKind::Embedded, handle);
+        module.dbSync(nullptr, &handover, nullptr);
         module.libExit();
         QCOMPARE(dlclose(module.library), 0);
 

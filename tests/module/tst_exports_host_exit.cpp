@@ -51,7 +51,8 @@ int main(int argc, char** argv)
         void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return fail(dlerror());
-        const auto dbSync = reinterpret_cast<void (*)(void*, void*, void*)>(dlsym(library, "DBSync"));
+        const auto dbSync
+            = reinterpret_cast<void (*)(void*, const MpConnectionHandle*, void*)>(dlsym(library, "DBSync"));
         const auto openWindow
             = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "Ex_F_RReportingMateriaPrima"));
         const auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));

@@ -3,10 +3,10 @@
 // Header only: the ERP database of the synthetic report's tests, with the data module that
 // reaches it through "Data_Base". Each test adds only the rows it needs.
 
+#include "backend/date_time.h"
 #include "data/U_Datamodule_Library.h"
 #include "db/query.h"
 #include "erp_database.h"
-#include "erpdb/date_time.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -60,7 +60,7 @@ INSERT INTO "KELVO_PEC.CLASSIFICACAO_PESAGEM" VALUES (3, 'NOVILHA', 3);
         return bands;
     }
 
-    static double day(QDate date, QTime time = QTime(0, 0)) { return erpdb::toDayNumber(date, time); }
+    static double day(QDate date, QTime time = QTime(0, 0)) { return backend::toDayNumber(date, time); }
 
     void exec(const QString& sql) const { m_database.exec(sql); }
     const ErpDatabase& database() const { return m_database; }

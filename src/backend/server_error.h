@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace erpdb {
+namespace backend {
 
 // An error in the server's own style: "ORA-00942: table or view does not exist".
 class ServerError : public std::runtime_error {
@@ -21,4 +21,4 @@ private:
     QString m_text;
 };
 
-} // namespace erpdb
+} // namespace backend

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "erpdb/value.h"
+#include "backend/value.h"
 
 #include <QString>
 #include <QStringList>
 
-namespace erpdb {
+namespace backend {
 
 // A prepared statement of the server's dialect: a query, a DML statement, an anonymous block
 // or SET ROLE. Parameters are named without regard to case (":empresa" and ":EMPRESA" are one
@@ -42,4 +42,4 @@ public:
     virtual qint64 rowsAffected() const = 0;
 };
 
-} // namespace erpdb
+} // namespace backend

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace erpdb {
+namespace backend {
 
 // Dates travel and are stored as day counts since 30 December 1899 with the time of day as the
 // fraction, as the ERP's client carries them. Before that day the whole part counts days back and
@@ -30,4 +30,4 @@ std::optional<double> parseIsoDate(const QString& text);
 QString formatDayNumber(double day, const QString& format);
 double parseDayNumber(const QString& text, const QString& format);
 
-} // namespace erpdb
+} // namespace backend

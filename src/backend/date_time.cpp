@@ -1,10 +1,10 @@
-#include "erpdb/date_time.h"
+#include "backend/date_time.h"
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <cmath>
 
-namespace erpdb {
+namespace backend {
 
 namespace {
 
@@ -225,4 +225,4 @@ double parseDayNumber(const QString& text, const QString& format)
     return toDayNumber(date, time);
 }
 
-} // namespace erpdb
+} // namespace backend

@@ -1,10 +1,10 @@
-#include "erpdb/sql_tokenizer.h"
+#include "backend/sql_tokenizer.h"
 
-#include "erpdb/server_error.h"
+#include "backend/server_error.h"
 
 #include <optional>
 
-namespace erpdb {
+namespace backend {
 
 namespace {
 
@@ -206,4 +206,4 @@ QString quoteLiteral(const QString& text)
     return u'\'' + out + u'\'';
 }
 
-} // namespace erpdb
+} // namespace backend

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace erpdb {
+namespace backend {
 
 // One lexical unit of the server's SQL. Blanks and comments are dropped: nothing the
 // translator does depends on them, and a name inside a comment or a literal never turns
@@ -51,4 +51,4 @@ QString quoteIdentifier(const QString& text);
 // Writes TEXT as a string literal ('it''s' for it's).
 QString quoteLiteral(const QString& text);
 
-} // namespace erpdb
+} // namespace backend

@@ -1,0 +1,41 @@
+#include "db/backends.h"
+
+#include "backend/server_error.h"
+#include "erpdb/connection.h"
+
+#include <QRegularExpression>
+
+namespace db {
+
+bool namesServer(const QString& serverName)
+{
+    const QString name = serverName.trimmed();
+    if (name.startsWith(u"postgresql://") || name.startsWith(u"postgres://"))
+        return true;
+    // libpq's keyword form: "host=… dbname=…"; a file name has no "keyword=" before any blank.
+    static const QRegularExpression keywordForm(QStringLiteral("^[A-Za-z_]+\\s*="));
+    return keywordForm.match(name).hasMatch();
+}
+
+std::unique_ptr<backend::Connection> openConnection(
+    const QString& serverName, const QString& user, const QString& password)
+{
+    if (namesServer(serverName))
+        throw backend::ServerError(
+            12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    return erpdb::Connection::open(serverName, user, password);
+}
+
+std::unique_ptr<backend::Connection> adoptConnection(const MpConnectionHandle& handle)
+{
+    switch (backend::kindOf(handle)) {
+    case backend::ConnectionKind::Embedded:
+        return erpdb::Connection::adopt(static_cast<sqlite3*>(handle.connection));
+    case backend::ConnectionKind::Server:
+    case backend::ConnectionKind::Unknown:
+        break;
+    }
+    throw backend::ServerError(1012, QStringLiteral("not logged on"));
+}
+
+} // namespace db
