@@ -21,11 +21,12 @@ function(mp_add_layer target)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# mp_add_tests(LABEL label LIBS ...)
+# mp_add_tests(LABEL label [SERVER] LIBS ...)
 # One test program per tst_*.cpp of the folder, run headless by ctest. MP_MODULE_FILE names the
-# module's library in the build tree.
+# module's library in the build tree. With SERVER the tests need the private PostgreSQL cluster
+# (tests/CMakeLists.txt), whose superuser URI stands in the file MP_TEST_SERVER_URI_FILE names.
 function(mp_add_tests)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SERVER" "LABEL" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(source IN LISTS tests)
     get_filename_component(name ${source} NAME_WE)
@@ -34,8 +35,11 @@ function(mp_add_tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${ARG_LABEL}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Sao_Paulo;MP_SOURCE_DIR=${PROJECT_SOURCE_DIR};MP_BINARY_DIR=${PROJECT_BINARY_DIR};MP_MODULE_FILE=$<TARGET_FILE:materiaprima>"
-      TIMEOUT 300)
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Sao_Paulo;MP_SOURCE_DIR=${PROJECT_SOURCE_DIR};MP_BINARY_DIR=${PROJECT_BINARY_DIR};MP_MODULE_FILE=$<TARGET_FILE:materiaprima>;MP_TEST_SERVER_URI_FILE=${MP_TEST_SERVER_URI_FILE}"
+      TIMEOUT ${MP_TEST_TIMEOUT})
+    if(ARG_SERVER)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED server_cluster)
+    endif()
   endforeach()
 endfunction()
 

@@ -21,6 +21,9 @@ public:
     // binds null, as the server keeps no empty texts. Running with a parameter left unbound
     // raises ORA-01008.
     virtual void bind(const QString& name, const Value& value) = 0;
+    // Binds a date (days since 30 December 1899, the time of day as the fraction), for a backend
+    // whose dates are not numbers.
+    virtual void bindDate(const QString& name, double days) { bind(name, days); }
     virtual void clearBindings() = 0;
 
     // True when the statement returns rows.

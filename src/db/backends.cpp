@@ -2,6 +2,7 @@
 
 #include "backend/server_error.h"
 #include "erpdb/connection.h"
+#include "pgdb/server_connection.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +22,7 @@ std::unique_ptr<backend::Connection> openConnection(
     const QString& serverName, const QString& user, const QString& password)
 {
     if (namesServer(serverName))
-        throw backend::ServerError(
-            12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        return pgdb::ServerConnection::open(serverName, user, password);
     return erpdb::Connection::open(serverName, user, password);
 }
 
@@ -32,6 +32,7 @@ std::unique_ptr<backend::Connection> adoptConnection(const MpConnectionHandle& h
     case backend::ConnectionKind::Embedded:
         return erpdb::Connection::adopt(static_cast<sqlite3*>(handle.connection));
     case backend::ConnectionKind::Server:
+        return pgdb::ServerConnection::adopt(static_cast<pg_conn*>(handle.connection));
     case backend::ConnectionKind::Unknown:
         break;
     }

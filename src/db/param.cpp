@@ -8,7 +8,7 @@ namespace db {
 
 void Param::setAsDate(QDate date)
 {
-    set(backend::toDayNumber(date));
+    setAsDateTime(backend::toDayNumber(date));
 }
 
 void Param::setValue(const QVariant& value)
@@ -22,10 +22,10 @@ void Param::setValue(const QVariant& value)
         set(value.toString());
         return;
     case QMetaType::QDate:
-        set(backend::toDayNumber(value.toDate()));
+        setAsDate(value.toDate());
         return;
     case QMetaType::QDateTime:
-        set(backend::toDayNumber(value.toDateTime()));
+        setAsDateTime(backend::toDayNumber(value.toDateTime()));
         return;
     case QMetaType::QByteArray:
         set(value.toByteArray());

@@ -28,13 +28,20 @@ public:
     void setAsInteger(qint64 value) { set(double(value)); }
     void setAsString(const QString& value) { set(value); }
     // Days since 30 December 1899.
-    void setAsDateTime(double days) { set(days); }
+    void setAsDateTime(double days)
+    {
+        set(days);
+        m_isDate = true;
+    }
     void setAsDate(QDate date);
     void setAsBytes(const QByteArray& value) { set(value); }
     // A null QVariant clears; QString, numbers, QDate/QDateTime and QByteArray are taken as such.
     void setValue(const QVariant& value);
     // Binds null.
     void Clear() { set(std::monostate()); }
+
+    // Whether the value was given as a date.
+    bool IsDate() const { return m_isDate && !IsNull(); }
 
     double AsFloat() const;
     QString AsString() const;
@@ -44,11 +51,13 @@ private:
     {
         m_value = std::move(value);
         m_bound = true;
+        m_isDate = false;
     }
 
     QString m_name;
     backend::Value m_value;
     bool m_bound = false;
+    bool m_isDate = false;
 };
 
 } // namespace db

@@ -104,7 +104,10 @@ void Query::bindParameters(backend::Statement& statement)
         const Param* param = FindParam(name);
         if (!param || !param->Bound())
             throw Error(QStringLiteral("%1No value for parameter '%2'").arg(prefix(), name));
-        statement.bind(name, param->value());
+        if (param->IsDate())
+            statement.bindDate(name, std::get<double>(param->value()));
+        else
+            statement.bind(name, param->value());
     }
 }
 

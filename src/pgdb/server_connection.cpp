@@ -1,0 +1,166 @@
+#include "pgdb/server_connection.h"
+
+#include "backend/server_error.h"
+#include "pgdb/server_dialect.h"
+#include "pgdb/server_statement.h"
+
+#include <libpq-fe.h>
+
+#include <functional>
+
+namespace pgdb {
+
+namespace {
+
+// The session settings the module's statements rely on: dates in ISO style to read them back,
+// and a bounded wait for another session's locks.
+void prepareSession(Session& session)
+{
+    session.runCommand("SET DateStyle = ISO");
+    session.runCommand(QByteArrayLiteral("SET lock_timeout = ")
+                           .append(QByteArray::number(backend::Connection::defaultLockTimeoutMilliseconds))
+                           .constData());
+}
+
+// A statement the client runs itself and that SQL does not name.
+class ClientStatement final : public backend::Statement {
+public:
+    explicit ClientStatement(std::function<void()> run)
+        : m_run(std::move(run))
+    {
+    }
+    QStringList parameterNames() const override { return {}; }
+    void bind(const QString&, const backend::Value&) override
+    {
+        throw backend::ServerError(1036, QStringLiteral("illegal variable name/number"));
+    }
+    void clearBindings() override { }
+    bool isQuery() const override { return false; }
+    void execute() override { m_run(); }
+    bool next() override { return false; }
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return {}; }
+    backend::ColumnType columnType(int) const override { return backend::ColumnType::Unknown; }
+    backend::Value value(int) const override { return std::monostate(); }
+    qint64 rowsAffected() const override { return 0; }
+
+private:
+    std::function<void()> m_run;
+};
+
+} // namespace
+
+ServerConnection::ServerConnection(pg_conn* connection, bool owned)
+    : m_session(connection)
+    , m_owned(owned)
+    , m_handover(backend::connectionHandle(backend::ConnectionKind::Server, connection))
+{
+}
+
+ServerConnection::~ServerConnection()
+{
+    if (m_owned)
+        PQfinish(m_session.connection());
+}
+
+std::unique_ptr<ServerConnection> ServerConnection::open(
+    const QString& connectionString, const QString& user, const QString& password)
+{
+    const QByteArray dbname = connectionString.trimmed().toUtf8();
+    // The ERP's user names are read without regard to case; the server keeps its roles in small
+    // letters.
+    const QByteArray userName = user.trimmed().toLower().toUtf8();
+    const QByteArray secret = password.toUtf8();
+    std::vector<const char*> keywords { "dbname" };
+    std::vector<const char*> values { dbname.constData() };
+    // Given here, they override what the connection string says.
+    if (!userName.isEmpty()) {
+        keywords.push_back("user");
+        values.push_back(userName.constData());
+    }
+    if (!secret.isEmpty()) {
+        keywords.push_back("password");
+        values.push_back(secret.constData());
+    }
+    keywords.push_back("application_name");
+    values.push_back("materia-prima");
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* handle = PQconnectdbParams(keywords.data(), values.data(), 1);
+    std::unique_ptr<ServerConnection> connection(new ServerConnection(handle, true));
+    if (!handle || PQstatus(handle) != CONNECTION_OK)
+        throw loginErrorOf(handle);
+    PQsetClientEncoding(handle, "UTF8");
+    prepareSession(connection->m_session);
+    return connection;
+}
+
+std::unique_ptr<ServerConnection> ServerConnection::adopt(pg_conn* connection)
+{
+    if (!connection || PQstatus(connection) != CONNECTION_OK)
+        throw backend::ServerError(1012, QStringLiteral("not logged on"));
+    std::unique_ptr<ServerConnection> adopted(new ServerConnection(connection, false));
+    prepareSession(adopted->m_session);
+    return adopted;
+}
+
+void ServerConnection::setLockTimeout(int milliseconds)
+{
+    m_session.runCommand(
+        QByteArrayLiteral("SET lock_timeout = ").append(QByteArray::number(milliseconds)).constData());
+}
+
+std::unique_ptr<backend::Statement> ServerConnection::prepare(const QString& sql)
+{
+    ServerSql translated = translateForServer(sql);
+    switch (translated.kind) {
+    case ServerSql::Kind::Commit:
+        return std::make_unique<ClientStatement>([this] { commit(); });
+    case ServerSql::Kind::Rollback:
+        return std::make_unique<ClientStatement>([this] { rollback(); });
+    case ServerSql::Kind::Sql:
+        break;
+    }
+    return std::make_unique<ServerStatement>(m_session, std::move(translated));
+}
+
+QString ServerConnection::user() const
+{
+    const char* name = PQuser(m_session.connection());
+    return name ? QString::fromUtf8(name).toUpper() : QString();
+}
+
+void ServerConnection::setServerClockOffset(double days)
+{
+    m_session.runCommand(QByteArrayLiteral("SET kelvo.clock_offset_days = '")
+                             .append(QByteArray::number(days, 'g', 17))
+                             .append('\'')
+                             .constData());
+}
+
+void ServerConnection::begin()
+{
+    if (inTransaction())
+        throw backend::ServerError(
+            1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
+    m_session.runCommand("BEGIN");
+}
+
+void ServerConnection::commit()
+{
+    if (inTransaction())
+        m_session.runCommand("COMMIT");
+}
+
+void ServerConnection::rollback()
+{
+    if (inTransaction())
+        m_session.runCommand("ROLLBACK");
+}
+
+bool ServerConnection::inTransaction() const
+{
+    return m_session.inTransaction();
+}
+
+} // namespace pgdb
