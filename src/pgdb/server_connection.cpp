@@ -1,6 +1,8 @@
 #include "pgdb/server_connection.h"
 
 #include "backend/server_error.h"
+#include "backend/sql_tokenizer.h"
+#include "pgdb/server_block.h"
 #include "pgdb/server_dialect.h"
 #include "pgdb/server_statement.h"
 
@@ -112,12 +114,19 @@ void ServerConnection::setLockTimeout(int milliseconds)
 
 std::unique_ptr<backend::Statement> ServerConnection::prepare(const QString& sql)
 {
-    ServerSql translated = translateForServer(sql);
+    ServerSql translated = translateForServer(sql, m_dialect);
     switch (translated.kind) {
     case ServerSql::Kind::Commit:
         return std::make_unique<ClientStatement>([this] { commit(); });
     case ServerSql::Kind::Rollback:
         return std::make_unique<ClientStatement>([this] { rollback(); });
+    case ServerSql::Kind::SetRole:
+        return std::make_unique<ClientStatement>(
+            [this, role = translated.role, password = translated.rolePassword] {
+                enableRole(role, password);
+            });
+    case ServerSql::Kind::Block:
+        return std::make_unique<BlockStatement>(m_session, std::move(translated));
     case ServerSql::Kind::Sql:
         break;
     }
@@ -132,10 +141,21 @@ QString ServerConnection::user() const
 
 void ServerConnection::setServerClockOffset(double days)
 {
-    m_session.runCommand(QByteArrayLiteral("SET kelvo.clock_offset_days = '")
-                             .append(QByteArray::number(days, 'g', 17))
-                             .append('\'')
-                             .constData());
+    m_dialect.clockOffsetDays = days;
+}
+
+void ServerConnection::enableRole(const QString& role, const QString& password)
+{
+    // PostgreSQL's SET ROLE asks no password: the database's own function checks it first.
+    ServerSql check;
+    check.sql = QStringLiteral("SELECT kelvo.enable_role($1, $2)");
+    check.slotNames = { QStringLiteral("ROLE"), QStringLiteral("PASSWORD") };
+    check.isQuery = true;
+    ServerStatement statement(m_session, check);
+    statement.bind(QStringLiteral("ROLE"), role);
+    statement.bind(QStringLiteral("PASSWORD"), password);
+    statement.execute();
+    m_session.runCommand((QStringLiteral("SET ROLE ") + backend::quoteIdentifier(role)).toUtf8().constData());
 }
 
 void ServerConnection::begin()

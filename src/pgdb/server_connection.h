@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/connection.h"
+#include "pgdb/server_dialect.h"
 #include "pgdb/session.h"
 
 #include <QString>
@@ -43,9 +44,11 @@ public:
 
 private:
     ServerConnection(pg_conn* connection, bool owned);
+    void enableRole(const QString& role, const QString& password);
     mutable Session m_session;
     bool m_owned;
     MpConnectionHandle m_handover;
+    DialectOptions m_dialect;
 };
 
 } // namespace pgdb

@@ -42,6 +42,11 @@ bool Session::inTransaction() const
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
 }
 
+bool Session::connectionUsable() const
+{
+    return PQstatus(m_connection) == CONNECTION_OK;
+}
+
 void Session::runCommand(const char* sql)
 {
     Result result(PQexec(m_connection, sql));
@@ -74,7 +79,7 @@ pg_result* Session::run(const QByteArray& sql, Parameters parameters)
     if (!succeeded(result.get())) {
         const ErrorReport report = errorReportOf(result.get(), m_connection);
         result.reset();
-        if (guarded && PQstatus(m_connection) == CONNECTION_OK)
+        if (guarded && connectionUsable())
             runCommand("ROLLBACK TO SAVEPOINT mp_statement; RELEASE SAVEPOINT mp_statement");
         throw serverErrorOf(report);
     }

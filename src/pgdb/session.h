@@ -23,6 +23,8 @@ public:
 
     pg_conn* connection() const { return m_connection; }
     bool inTransaction() const;
+    // False once the connection to the server is lost.
+    bool connectionUsable() const;
 
     struct Parameters {
         std::vector<unsigned int> types;
