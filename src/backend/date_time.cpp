@@ -96,6 +96,12 @@ QDateTime fromDayNumber(double day)
         QTime::fromMSecsSinceStartOfDay(int(milliseconds)), Qt::UTC);
 }
 
+bool hasTimeOfDay(double day)
+{
+    const qint64 milliseconds = std::llround(std::fabs(day - std::trunc(day)) * double(millisecondsPerDay));
+    return milliseconds != 0 && milliseconds != millisecondsPerDay;
+}
+
 double localNow()
 {
     return toDayNumber(QDateTime::currentDateTime());

@@ -18,6 +18,8 @@ double toDayNumber(const QDateTime& dateTime);
 // Rounded to the millisecond; a fraction that rounds up to a whole day belongs to the next day.
 // The result is built in UTC so that no daylight-saving gap moves it: read its date() and time().
 QDateTime fromDayNumber(double day);
+// Whether DAY, rounded as fromDayNumber() rounds it, is past midnight.
+bool hasTimeOfDay(double day);
 // The local clock now, as a day number.
 double localNow();
 

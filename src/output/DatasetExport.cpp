@@ -4,13 +4,17 @@
 #include "db/field.h"
 #include "db/query.h"
 #include "output/XlsWorkbook.h"
+#include "output/XlsxStream.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace output {
 
@@ -30,6 +34,49 @@ bool holdsNumber(const db::Field& field)
     }
 }
 
+// FIELD on its current record as a typed cell: numbers as numbers, dates as date-times, text and
+// anything else as its display text; nothing for a null.
+std::optional<XlsCell> typedCell(const db::Field& field)
+{
+    if (field.IsNull())
+        return std::nullopt;
+    if (field.DataType() == db::FieldType::Integer)
+        return XlsCell { XlsCell::Kind::Number, {}, double(field.AsInteger()) };
+    if (holdsNumber(field))
+        return XlsCell { XlsCell::Kind::Number, {}, field.AsFloat() };
+    if (field.DataType() == db::FieldType::Date)
+        return XlsCell { XlsCell::Kind::DateTime, {}, field.AsDateTime() };
+    return XlsCell { XlsCell::Kind::Text, field.AsString(), 0 };
+}
+
+// The length of the display text of a number (db::floatToString: up to 15 significant digits, in
+// the exponent form where %g takes it), without building that text. A sixteen-digit whole number
+// ending in 5 may come out a digit shorter than that text, which rounds such ties up.
+qsizetype numberTextLength(double value)
+{
+    if (value == 0)
+        return 1;
+    std::array<char, 32> digits;
+    const auto written
+        = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general, 15);
+    return qsizetype(written.ptr - digits.data());
+}
+
+// The length of CELL's text as its field shows it (see db::Field::AsString).
+qsizetype displayLength(const XlsCell& cell)
+{
+    switch (cell.kind) {
+    case XlsCell::Kind::Text:
+        return cell.text.size();
+    case XlsCell::Kind::Number:
+        return numberTextLength(cell.number);
+    case XlsCell::Kind::DateTime:
+        // "dd/MM/yyyy", with " HH:mm:ss" after it when there is a time of day.
+        return backend::hasTimeOfDay(cell.number) ? 19 : 10;
+    }
+    return 0;
+}
+
 // Columns are as wide as their longest text plus a margin, within reason.
 constexpr double minimumColumnWidth = 8;
 constexpr double maximumColumnWidth = 60;
@@ -40,27 +87,33 @@ double widthFor(qsizetype length)
     return std::clamp(double(length) + columnMargin, minimumColumnWidth, maximumColumnWidth);
 }
 
-void writeSheet(XlsWorksheet& sheet, db::Query& query)
+// QUERY on a worksheet of NAME, row by row: the header of field names, frozen and filtered, then
+// the records. Columns are sized once every row is written, which the workbook allows.
+void writeSheet(XlsxStream& workbook, const QString& name, db::Query& query)
 {
+    if (!workbook.addSheet(name))
+        return;
+    workbook.freezeRows(1);
     const int columns = query.FieldCount();
-    std::vector<qsizetype> lengths(std::size_t(columns), 0);
+    std::vector<const db::Field*> fields;
+    std::vector<qsizetype> lengths;
     for (int column = 0; column < columns; ++column) {
-        const QString& name = query.Fields(column).FieldName();
-        sheet.setAsString(column, 0, name);
-        lengths[std::size_t(column)] = name.size();
+        fields.push_back(&query.Fields(column));
+        lengths.push_back(fields.back()->FieldName().size());
+        workbook.writeText(0, column, fields.back()->FieldName());
     }
     int row = 1;
-    for (query.First(); !query.Eof(); query.Next(), ++row)
-        for (int column = 0; column < columns; ++column) {
-            const db::Field& field = query.Fields(column);
-            writeFieldCell(sheet, column, row, field);
-            lengths[std::size_t(column)] = std::max(lengths[std::size_t(column)], field.AsString().size());
-        }
+    for (query.First(); !query.Eof() && workbook.ok(); query.Next(), ++row)
+        for (int column = 0; column < columns; ++column)
+            if (const std::optional<XlsCell> cell = typedCell(*fields[std::size_t(column)])) {
+                workbook.write(row, column, *cell);
+                qsizetype& length = lengths[std::size_t(column)];
+                length = std::max(length, displayLength(*cell));
+            }
     for (int column = 0; column < columns; ++column)
-        sheet.setColumnWidth(column, widthFor(lengths[std::size_t(column)]));
-    sheet.setFrozenRows(1);
+        workbook.setColumnWidth(column, widthFor(lengths[std::size_t(column)]));
     if (columns > 0)
-        sheet.setAutoFilter({ 0, 0, row - 1, columns - 1 });
+        workbook.setAutoFilter({ 0, 0, row - 1, columns - 1 });
 }
 
 // JSON text of the values the datasets and parameters hold.
@@ -174,36 +227,24 @@ bool failed(QString* errorString, const QSaveFile& file)
 
 void writeFieldCell(XlsWorksheet& sheet, int column, int row, const db::Field& field)
 {
-    if (field.IsNull())
-        return;
-    if (field.DataType() == db::FieldType::Integer) {
-        sheet.setAsInteger(column, row, field.AsInteger());
-        return;
-    }
-    if (holdsNumber(field)) {
-        sheet.setAsFloat(column, row, field.AsFloat());
-        return;
-    }
-    if (field.DataType() == db::FieldType::Date) {
-        sheet.setAsDateTime(column, row, field.AsDateTime());
-        return;
-    }
-    sheet.setAsString(column, row, field.AsString());
+    if (const std::optional<XlsCell> cell = typedCell(field))
+        sheet.setCell(column, row, *cell);
 }
 
 bool writeDatasetWorkbook(
     const std::vector<NamedDataset>& datasets, const QString& fileName, QString* errorString)
 {
-    XlsWorkbook workbook;
-    for (std::size_t index = 0; index < datasets.size(); ++index) {
-        const NamedDataset& dataset = datasets[index];
-        XlsWorksheet& sheet = index == 0 ? workbook[0] : workbook.Add(dataset.name);
-        if (index == 0)
-            sheet.setName(XlsWorkbook::validSheetName(dataset.name, {}));
-        writeSheet(sheet, *dataset.query);
+    XlsxStream workbook(fileName);
+    QStringList names;
+    for (const NamedDataset& dataset : datasets) {
+        names << XlsWorkbook::validSheetName(dataset.name, names);
+        writeSheet(workbook, names.last(), *dataset.query);
     }
-    workbook.setFilename(fileName);
-    return workbook.Write(errorString);
+    if (workbook.commit())
+        return true;
+    if (errorString)
+        *errorString = workbook.errorString();
+    return false;
 }
 
 bool writeDatasetJson(const DatasetRun& run, const QString& fileName, QString* errorString)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/XlsxStream.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,15 +12,6 @@
 #include <vector>
 
 namespace output {
-
-// One cell of a worksheet as it will be saved.
-struct XlsCell {
-    enum class Kind { Text, Number, DateTime };
-    Kind kind = Kind::Text;
-    QString text;
-    // Numbers; date-times as days since 30 December 1899, which is also how a workbook counts them.
-    double number = 0;
-};
 
 // A worksheet held in memory: cells by column and row (both from 0), column widths, frozen top
 // rows and an auto-filter range.
@@ -36,6 +29,8 @@ public:
     void setAsInteger(int column, int row, qint64 value);
     // Saved with the date format, and with the time when DAYS has a time of day.
     void setAsDateTime(int column, int row, double days);
+    // By CELL's kind, as the setters above.
+    void setCell(int column, int row, const XlsCell& cell);
     // Null where nothing was written.
     const XlsCell* cell(int column, int row) const;
     const std::map<std::pair<int, int>, XlsCell>& cells() const { return m_cells; }
@@ -48,12 +43,7 @@ public:
     void setFrozenRows(int rows) { m_frozenRows = rows; }
     int frozenRows() const { return m_frozenRows; }
 
-    struct Range {
-        int firstRow = 0;
-        int firstColumn = 0;
-        int lastRow = 0;
-        int lastColumn = 0;
-    };
+    using Range = XlsRange;
     void setAutoFilter(const Range& range) { m_autoFilter = range; }
     const std::optional<Range>& autoFilter() const { return m_autoFilter; }
 
@@ -69,8 +59,8 @@ private:
 // The spreadsheet writer: a workbook built in memory and saved as an xlsx file. It starts with
 // one empty worksheet of the default name ("Sheet1").
 //
-// save() writes a temporary file beside the target and renames it over the target only once it
-// is complete, so that a failed save leaves whatever file was there as it was.
+// Write() saves through XlsxStream: the file is complete and checked before it replaces the
+// target, and a failed save leaves whatever file was there as it was.
 class XlsWorkbook {
 public:
     // Worksheet names are limited to this many characters.

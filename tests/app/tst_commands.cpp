@@ -510,6 +510,7 @@ private slots:
         QTest::addColumn<QString>("extension");
         QTest::newRow("pdf") << u"pdf"_s;
         QTest::newRow("json") << u"json"_s;
+        QTest::newRow("xlsx") << u"xlsx"_s;
     }
 
     void shouldFailWhenTheReportFileCannotBeWritten()

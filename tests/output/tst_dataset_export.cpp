@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using testsupport::XlsxCell;
 
@@ -101,6 +103,43 @@ private slots:
         QVERIFY(!written);
         QVERIFY2(error.contains(u"run.xlsx"_s), qPrintable(error));
         QCOMPARE(testsupport::contentsOf(path(u"run.xlsx"_s)), QByteArray("old contents"));
+    }
+
+    void shouldSizeEachColumnToItsLongestValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<double>("width");
+        // As wide as the value's text as its field shows it, plus 2, from 8 up to 60.
+        QTest::newRow("number shorter than the least width") << u"NUMBER"_s << u"1234.5"_s << 8.0;
+        QTest::newRow("fifteen significant digits") << u"NUMBER"_s << u"0.123456789012345"_s << 19.0;
+        QTest::newRow("negative with decimals") << u"NUMBER"_s << u"-98765432.125"_s << 15.0;
+        QTest::newRow("large, in exponent form") << u"NUMBER"_s << u"1.23456789012345e20"_s << 22.0;
+        QTest::newRow("small, in exponent form") << u"NUMBER"_s << u"0.0000123"_s << 10.0;
+        QTest::newRow("date") << u"DATE"_s << u"45366"_s << 12.0;
+        QTest::newRow("date and time") << u"DATE"_s << u"45366.5"_s << 21.0;
+        QTest::newRow("text") << u"VARCHAR2(40)"_s << u"'Frigorífico São João'"_s << 22.0;
+        QTest::newRow("text beyond the greatest width")
+            << u"VARCHAR2(99)"_s << u"'%1'"_s.arg(QString(70, u'x')) << 60.0;
+    }
+
+    void shouldSizeEachColumnToItsLongestValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, value);
+        QFETCH(double, width);
+        m_database->exec(u"CREATE TABLE MEDIDA (V %1); INSERT INTO MEDIDA VALUES (%2); "
+                         "INSERT INTO MEDIDA VALUES (NULL)"_s.arg(type, value));
+        const auto medida = testsupport::openQuery(u"SELECT * FROM MEDIDA"_s);
+        QVERIFY2(output::writeDatasetWorkbook({ { u"Q_Medida"_s, medida.get() } }, path(u"run.xlsx"_s)),
+            "not written");
+
+        const auto workbook = testsupport::readXlsx(path(u"run.xlsx"_s));
+        QVERIFY2(workbook.ok, qPrintable(workbook.error));
+        const testsupport::XlsxSheet& sheet = workbook.sheets.at(0);
+        QVERIFY(sheet.cell(u"A2"_s));
+        // libxlsxwriter adds the padding a spreadsheet puts around a column's characters.
+        QCOMPARE(std::floor(sheet.columnWidths.value(0)), width);
     }
 
     void shouldWriteTheRunAsJson()
