@@ -1,5 +1,5 @@
-// The analytic report over a whole year of a demo database of --scale N (10 unless given; ten
-// months of a mid-size plant at 10): the login, the query, the layout, the PDF and the preview's
+// The analytic report over the whole period of a demo database of --scale N (10 unless given: ten
+// months of a mid-size plant, N months in general): the login, the query, the layout, the PDF and the preview's
 // document, each with its wall and processor time, with the rows, the pages and the peak memory.
 // One "name: value" line per figure.
 //
@@ -122,7 +122,7 @@ int main(int argc, char** argv)
 
     reports::AnalyticData data;
     reports::AnalyticFilter filter;
-    filter.dataInicial = QDate(2026, 1, 1);
+    filter.dataInicial = QDate(2000, 1, 1);
     filter.dataFinal = QDate(2026, 12, 31);
     watch.restart();
     data.open(filter);
