@@ -4,16 +4,14 @@
 // hand-made database of the cases the other tests pin.
 
 #include "analytic_fixture.h"
+#include "demo_fixture.h"
 #include "earlier_statements.h"
 
-#include "data/U_Datamodule_Library.h"
 #include "db/field.h"
 #include "db/query.h"
-#include "erpdb/erp_schema.h"
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/synthetic_data.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -109,22 +107,15 @@ public:
             addCraftedRows(*m_crafted);
             return;
         }
-        const QString file = m_folder.filePath(u"demo.db"_s);
         erpdb::DemoOptions options;
         options.scale = 2;
         options.seed = seed;
         options.lastMonth = QDate(2026, 5, 1);
-        const erpdb::DemoCredentials credentials = erpdb::createDemoDatabase(file, options);
-        db::DeploymentSettings settings;
-        settings.serverName = file;
-        settings.login = { credentials.user, credentials.password, credentials.rolePassword };
-        settings.defaultCompany = u"1"_s;
-        m_dataModule = std::make_unique<data::TDataModule_Library>(settings);
+        m_demo = std::make_unique<testsupport::DemoFixture>(options);
     }
 
 private:
-    QTemporaryDir m_folder;
-    std::unique_ptr<data::TDataModule_Library> m_dataModule;
+    std::unique_ptr<testsupport::DemoFixture> m_demo;
     std::unique_ptr<AnalyticFixture> m_crafted;
 };
 
