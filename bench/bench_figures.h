@@ -3,7 +3,11 @@
 // Header only: what the benchmarks measure besides wall time, and how they print a figure.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <ctime>
@@ -44,6 +48,52 @@ inline void print(const char* name, double value, int decimals = 3)
 {
     std::printf("%s: %.*f\n", name, decimals, value);
     std::fflush(stdout);
+}
+
+// Wall and processor time of a stage.
+struct Lap {
+    double seconds = 0;
+    double cpuSeconds = 0;
+
+    Lap operator-(const Lap& other) const { return { seconds - other.seconds, cpuSeconds - other.cpuSeconds }; }
+    Lap operator+(const Lap& other) const { return { seconds + other.seconds, cpuSeconds + other.cpuSeconds }; }
+};
+
+// Times consecutive stages: each lap is the time since the previous one (or since restart).
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuSeconds();
+    }
+
+    Lap lap()
+    {
+        const Lap elapsed { double(m_wall.nsecsElapsed()) / 1e9, cpuSeconds() - m_cpu };
+        restart();
+        return elapsed;
+    }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
+// NAME_seconds and NAME_cpu_seconds of a stage.
+inline void printStage(const QByteArray& name, const Lap& lap)
+{
+    print((name + "_seconds").constData(), lap.seconds);
+    print((name + "_cpu_seconds").constData(), lap.cpuSeconds);
+}
+
+// The demo scale of "--scale N" among ARGUMENTS, or FALLBACK.
+inline int scaleOf(const QStringList& arguments, int fallback = 10)
+{
+    const qsizetype at = arguments.indexOf(QStringLiteral("--scale"));
+    return at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments.at(at + 1).toInt()) : fallback;
 }
 
 } // namespace bench

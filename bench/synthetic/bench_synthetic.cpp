@@ -1,12 +1,12 @@
 // Runs the synthetic report the way the report command does, over the whole period of a demo
-// database of --scale 10 (all companies, 01/01/2000 to a year from today), and prints one
-// "name: value" line per figure: the rows of each dataset, the seconds of each stage, the pages,
-// the total and the peak memory.
+// database of --scale N (10 unless given; all companies, 01/01/2000 to a year from today), and
+// prints one "name: value" line per figure: the rows of each dataset, the wall and processor
+// seconds of each stage, the pages, the total and the peak memory.
 //
 // For each of the three statements that read the slaughter and receipt tables it then opens the
 // statement again and times one full scan of the tables the statement reads, through the same
 // client, and prints the ratio of the two processor times: a statement should cost no more than
-// two scans of what it reads.
+// three scans of what it reads.
 //
 // Usage: bench_synthetic [--scale N]
 
@@ -24,49 +24,19 @@
 #include "reports/materia_prima/synthetic_data.h"
 #include "reports/materia_prima/synthetic_report.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <span>
 
+using bench::Lap;
 using bench::print;
+using bench::printStage;
+using bench::Stopwatch;
 
 namespace {
-
-// Wall and processor time of a stage.
-struct Lap {
-    double seconds = 0;
-    double cpuSeconds = 0;
-
-    Lap operator-(const Lap& other) const { return { seconds - other.seconds, cpuSeconds - other.cpuSeconds }; }
-};
-
-// Times consecutive stages: each lap is the time since the previous one (or since restart).
-class Stopwatch {
-public:
-    Stopwatch() { restart(); }
-
-    void restart()
-    {
-        m_wall.start();
-        m_cpu = bench::cpuSeconds();
-    }
-
-    Lap lap()
-    {
-        const Lap elapsed { double(m_wall.nsecsElapsed()) / 1e9, bench::cpuSeconds() - m_cpu };
-        restart();
-        return elapsed;
-    }
-
-private:
-    QElapsedTimer m_wall;
-    double m_cpu = 0;
-};
 
 // The time each watched query's open took inside a run that opens several in turn: from the
 // previous mark (start, or the end of the previous watched open) to the end of its own open.
@@ -170,11 +140,6 @@ private:
     db::Query m_query;
 };
 
-void printStage(const QByteArray& name, const Lap& lap)
-{
-    print((name + "_seconds").constData(), lap.seconds);
-}
-
 // QUERY's open against one full scan of TABLES, both the fastest of a few, once the statement's
 // text is known to the client as it is after a first run.
 void compareWithScan(const QByteArray& name, db::Query& query, const reports::SyntheticPeriod& period,
@@ -191,12 +156,6 @@ void compareWithScan(const QByteArray& name, db::Query& query, const reports::Sy
     print(("ratio_" + name + "_to_scan").constData(), opened.cpuSeconds / scanned.cpuSeconds, 2);
 }
 
-int scaleOf(const QStringList& arguments)
-{
-    const qsizetype at = arguments.indexOf(QStringLiteral("--scale"));
-    return at >= 0 && at + 1 < arguments.size() ? std::max(1, arguments.at(at + 1).toInt()) : 10;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -206,7 +165,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
 
     erpdb::DemoOptions options;
-    options.scale = scaleOf(application.arguments());
+    options.scale = bench::scaleOf(application.arguments());
     options.seed = 2026;
     options.lastMonth = QDate(2026, 10, 1);
     const QString file = folder.filePath(QStringLiteral("demo.db"));

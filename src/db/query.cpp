@@ -129,6 +129,7 @@ void Query::Open()
                 m_store.setValue(row, column, statement->value(column));
             m_order.push_back(row);
         }
+        run(m_afterFetch, *this);
     } catch (...) {
         clearData();
         throw;
@@ -587,6 +588,14 @@ void Query::EnableControls()
     emit dataSetReset();
     emit stateChanged(m_state);
     emit currentRowChanged(viewCurrentRow());
+}
+
+void Query::setComputedValue(int record, int column, const backend::Value& value)
+{
+    Q_ASSERT_X(m_state == DataSetState::Inactive && record >= 0 && record < int(m_order.size()) && column >= 0
+            && column < FieldCount(),
+        "Query::setComputedValue", "a cell of a record being fetched, from an AfterFetch handler");
+    m_store.setValue(m_order[record], column, value);
 }
 
 int Query::viewRowCount() const

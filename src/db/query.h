@@ -135,6 +135,10 @@ public:
     void CheckBrowseMode();
 
     // Event handlers, run even while controls are disabled.
+    // AfterFetch runs in Open once every row is fetched, before views hear of the rows and before
+    // AfterOpen: it fills the columns whose values the client computes from the fetched rows
+    // (setComputedValue), as a dataset fills its calculated fields.
+    void setAfterFetch(Handler handler) { m_afterFetch = std::move(handler); }
     void setAfterOpen(Handler handler) { m_afterOpen = std::move(handler); }
     void setBeforeClose(Handler handler) { m_beforeClose = std::move(handler); }
     void setAfterInsert(Handler handler) { m_afterInsert = std::move(handler); }
@@ -167,6 +171,10 @@ public:
 
     // Memory that the rows take, in bytes.
     qint64 bytesUsed() const;
+
+    // Sets the cell of the fetched record RECORD (0 for the first, in dataset order) and COLUMN
+    // without editing the record. Only from an AfterFetch handler.
+    void setComputedValue(int record, int column, const backend::Value& value);
 
 signals:
     // Rows and fields replaced (open, close, or changes made while controls were disabled).
@@ -236,6 +244,7 @@ private:
     int m_disableCount = 0;
     bool m_viewsOutOfDate = false;
 
+    Handler m_afterFetch;
     Handler m_afterOpen;
     Handler m_beforeClose;
     Handler m_afterInsert;

@@ -44,25 +44,6 @@ bool isNumeric(sqlite3_value* value)
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
 }
 
-// Binary doubles put a written half just below it (1.005 * 100 = 100.49999999999999); such a
-// value is taken for the decimal number that was meant, as the server's decimal NUMBER would.
-double nudged(double scaled)
-{
-    const double nearest = std::round(scaled * 2.0) / 2.0;
-    if (std::fabs(scaled - nearest) <= 16 * DBL_EPSILON * std::max(1.0, std::fabs(scaled)))
-        return nearest;
-    return scaled;
-}
-
-double roundHalfAway(double value, int digits)
-{
-    const double scale = std::pow(10.0, digits);
-    const double scaled = value * scale;
-    if (!std::isfinite(scaled))
-        return value;
-    return std::round(nudged(scaled)) / scale;
-}
-
 double truncate(double value, int digits)
 {
     const double scale = std::pow(10.0, digits);
@@ -412,7 +393,7 @@ QString formatNumber(double value, const QString& format)
     const QString integerModel = decimalMark < 0 ? model : model.left(decimalMark);
     const QString decimalModel = decimalMark < 0 ? QString() : model.mid(decimalMark + 1);
     const int decimals = int(decimalModel.size());
-    const double rounded = roundHalfAway(std::fabs(value), decimals);
+    const double rounded = roundHalfAwayFromZero(std::fabs(value), decimals);
     QString digits = QString::number(rounded, 'f', decimals);
     QString integerDigits = digits.section(u'.', 0, 0);
     const QString decimalDigits = decimals > 0 ? digits.section(u'.', 1, 1) : QString();
@@ -500,7 +481,7 @@ void roundFunction(sqlite3_context* context, int count, sqlite3_value** values)
         sqlite3_result_value(context, values[0]);
         return;
     }
-    const double result = roundHalfAway(*numberOf(values[0]), digits);
+    const double result = roundHalfAwayFromZero(*numberOf(values[0]), digits);
     if (digits <= 0)
         setNumber(context, result);
     else

@@ -4,9 +4,34 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace erpdb {
+
+namespace {
+
+// Binary doubles put a written half just below it (1.005 * 100 = 100.49999999999999); such a
+// value is taken for the decimal number that was meant, as the server's decimal NUMBER would.
+double nudged(double scaled)
+{
+    const double nearest = std::round(scaled * 2.0) / 2.0;
+    if (std::fabs(scaled - nearest) <= 16 * DBL_EPSILON * std::max(1.0, std::fabs(scaled)))
+        return nearest;
+    return scaled;
+}
+
+} // namespace
+
+double roundHalfAwayFromZero(double value, int digits)
+{
+    const double scale = std::pow(10.0, digits);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled))
+        return value;
+    return std::round(nudged(scaled)) / scale;
+}
 
 QString numberText(double value)
 {

@@ -19,6 +19,10 @@ namespace erpdb {
 // A number as the server writes it in text: no decimals for whole numbers, ".5" for 0.5.
 QString numberText(double value);
 
+// VALUE rounded to DIGITS decimals (negative: to tens, hundreds, ...) as the server's ROUND does,
+// halves away from zero; a double just below a written half counts as the half.
+double roundHalfAwayFromZero(double value, int digits);
+
 // A value's text as the server converts it (numbers as numberText); empty for null.
 QString textOf(sqlite3_value* value);
 // A value's number; text is converted as the server does, raising ORA-01722 when it is not

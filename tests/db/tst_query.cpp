@@ -173,6 +173,35 @@ private slots:
         QCOMPARE(query.FieldByName(u"VALOR").AsString(), QString());
     }
 
+    void shouldFillComputedColumnsBeforeTheRowsAreSeen()
+    {
+        testsupport::DbFixture fixture(erpDdl);
+        db::Query query;
+        query.setDatabaseName(u"Data_Base"_s);
+        query.setSQL({ u"SELECT CODIGO, VALOR, 0 TOTAL FROM EMPRESA ORDER BY CODIGO"_s });
+        // Given a handler that puts the sum of VALOR on every record
+        query.setAfterFetch([](db::Query& fetched) {
+            double total = 0;
+            for (int record = 0; record < fetched.viewRowCount(); ++record)
+                total += fetched.viewCell(record, 1).number;
+            for (int record = 0; record < fetched.viewRowCount(); ++record)
+                fetched.setComputedValue(record, 2, total);
+        });
+        QList<double> totalsAtOpen;
+        query.setAfterOpen(
+            [&](db::Query& opened) { totalsAtOpen << opened.FieldByName(u"TOTAL").AsFloat(); });
+
+        query.Open();
+        query.Close();
+        query.Open();
+
+        // Then the records hold it from the start, at every open, unmodified
+        QCOMPARE(totalsAtOpen, QList<double>({ 12.5, 12.5 }));
+        QCOMPARE(column(query, u"TOTAL"_s), QStringList({ u"12,5"_s, u"12,5"_s, u"12,5"_s }));
+        QCOMPARE(query.State(), db::DataSetState::Browse);
+        QVERIFY(!query.Modified());
+    }
+
     void shouldNameAMissingField()
     {
         testsupport::DbFixture fixture(erpDdl);

@@ -23,8 +23,8 @@ struct AnalyticFilter {
 };
 
 // The analytic report's dataset Q_Analitico on "Data_Base": every slaughter line and receipt that
-// the filter keeps, with its group sums and averages. It stays open after a run until the next
-// one rebinds it.
+// the filter keeps, with its group sums and averages, which the dataset computes from the fetched
+// lines as it opens. It stays open after a run until the next one rebinds it.
 class AnalyticData : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY(AnalyticData)

@@ -6,60 +6,13 @@ namespace reports {
 
 namespace {
 
-// Each summed column and the stem of its sums' names.
-const std::pair<const char*, const char*> sums[] = {
-    { "QTDE_NOTA", "QUANTIDADE" },
-    { "PESO_NOTA", "PESO" },
-    { "VALOR_UNITARIO", "VALOR_UNITARIO" },
-    { "ARROBA_CABECA", "ARROBA_CABECA" },
-    { "VALOR_COMPRA_BRUTO", "VALOR_COMPRA_BRUTO" },
-    { "KM_NEGOCIADO", "KM_NEGOCIADO" },
-    { "VALOR_FRETE", "VALOR_FRETE" },
-    { "COMISSAO", "COMISSAO" },
-    { "TOTAL", "TOTAL" },
-    { "VALOR_CABECA", "VALOR_CABECA" },
-    { "VALOR_ARROBA", "VALOR_ARROBA" },
-    { "VALOR_KG", "VALOR_KG" },
-    { "VALOR_ICMS", "VALOR_ICMS" },
-};
-
-// The window sums of every summed column over SCOPE ("_TOTAL_SEXO": the line's sex;
-// "_TOTAL_GERAL": every line).
-QString windowSums(const QString& scope, const QString& partition)
+// The columns that the client fills once the lines are fetched (see AnalyticData), given by the
+// statement as 0 so that the dataset has them in their place.
+QString computedColumns(const QStringList& names)
 {
     QStringList columns;
-    for (const auto& [column, stem] : sums)
-        columns << QStringLiteral("       SUM(%1) OVER (%2) AS %3%4")
-                       .arg(QLatin1StringView(column), partition, QLatin1StringView(stem), scope);
-    return columns.join(QStringLiteral(",\n"));
-}
-
-// The six averages, each per sex and overall: purchase, freight and commission per head, per
-// arroba and per kilogram.
-QString averages()
-{
-    const struct {
-        const char* name;
-        const char* divisor;
-        const char* base;
-    } measures[] = {
-        { "MEDIA_VALOR_CABECA", "QUANTIDADE%1", "QUANTIDADE" },
-        { "MEDIA_VALOR_ARROBA", "(PESO%1 / 15)", "PESO" },
-        { "MEDIA_VALOR_KG", "PESO%1", "PESO" },
-    };
-    QStringList columns;
-    for (const auto& measure : measures) {
-        for (const char* scope : { "_TOTAL_SEXO", "_TOTAL_GERAL" }) {
-            const QString suffix = QLatin1StringView(scope);
-            columns << QStringLiteral(
-                "       ROUND(CASE WHEN %1%2 = 0 THEN 0\n"
-                "                  ELSE (VALOR_COMPRA_BRUTO%2 + VALOR_FRETE%2 + COMISSAO%2) / %3 END, 2)"
-                " AS %4%2")
-                           .arg(QLatin1StringView(measure.base), suffix,
-                               QString::fromLatin1(measure.divisor).arg(suffix),
-                               QLatin1StringView(measure.name));
-        }
-    }
+    for (const QString& name : names)
+        columns << QStringLiteral("       0 AS %1").arg(name);
     return columns.join(QStringLiteral(",\n"));
 }
 
@@ -113,19 +66,50 @@ SELECT NULL AS SEXO, M.CODIGO_EMPRESA, M.DATA_RECEPCAO AS DATA, F.CODIGO_FORNECE
 
 } // namespace
 
+const AnalyticSum analyticSums[13] = {
+    { "QTDE_NOTA", "QUANTIDADE" },
+    { "PESO_NOTA", "PESO" },
+    { "VALOR_UNITARIO", "VALOR_UNITARIO" },
+    { "ARROBA_CABECA", "ARROBA_CABECA" },
+    { "VALOR_COMPRA_BRUTO", "VALOR_COMPRA_BRUTO" },
+    { "KM_NEGOCIADO", "KM_NEGOCIADO" },
+    { "VALOR_FRETE", "VALOR_FRETE" },
+    { "COMISSAO", "COMISSAO" },
+    { "TOTAL", "TOTAL" },
+    { "VALOR_CABECA", "VALOR_CABECA" },
+    { "VALOR_ARROBA", "VALOR_ARROBA" },
+    { "VALOR_KG", "VALOR_KG" },
+    { "VALOR_ICMS", "VALOR_ICMS" },
+};
+
+const AnalyticAverage analyticAverages[3] = {
+    { "MEDIA_VALOR_CABECA", AnalyticAverage::Divisor::Heads },
+    { "MEDIA_VALOR_ARROBA", AnalyticAverage::Divisor::Arrobas },
+    { "MEDIA_VALOR_KG", AnalyticAverage::Divisor::Kilograms },
+};
+
+const char* const analyticScopes[2] = { "_TOTAL_SEXO", "_TOTAL_GERAL" };
+
 QStringList Q_AnaliticoSQL()
 {
-    const QString sql
-        = QStringLiteral("SELECT S.*,\n%1\n  FROM (SELECT L.*,\n%2,\n%3,\n")
-              .arg(averages(), windowSums(QStringLiteral("_TOTAL_SEXO"), QStringLiteral("PARTITION BY SEXO")),
-                  windowSums(QStringLiteral("_TOTAL_GERAL"), QString()))
+    QStringList sums;
+    for (const char* scope : analyticScopes) {
+        for (const AnalyticSum& sum : analyticSums)
+            sums << QLatin1StringView(sum.stem) + QLatin1StringView(scope);
+    }
+    QStringList averages;
+    for (const AnalyticAverage& average : analyticAverages) {
+        for (const char* scope : analyticScopes)
+            averages << QLatin1StringView(average.name) + QLatin1StringView(scope);
+    }
+    const QString sql = QStringLiteral("SELECT L.*,\n%1,\n").arg(computedColumns(sums))
         + QStringLiteral(R"(       CASE WHEN TIPO = 'A' AND SEXO = 'F' THEN 'FÊMEAS ABATIDAS'
             WHEN TIPO = 'A' AND SEXO = 'M' THEN 'MACHOS ABATIDOS'
-            ELSE 'COMPRAS' END AS QUEBRA
-          FROM ()")
-        + QString::fromUtf16(slaughterLines) + QStringLiteral("\nUNION ALL")
+            ELSE 'COMPRAS' END AS QUEBRA,
+)") + computedColumns(averages)
+        + QStringLiteral("\n  FROM (") + QString::fromUtf16(slaughterLines) + QStringLiteral("\nUNION ALL")
         + QString::fromUtf16(rawMaterialLines)
-        + QStringLiteral(") L) S\n ORDER BY S.SEXO, S.DATA, S.NOME_FORNECEDOR, S.DESCRICAO_PRODUTO, S.NOTA");
+        + QStringLiteral(") L\n ORDER BY L.SEXO, L.DATA, L.NOME_FORNECEDOR, L.DESCRICAO_PRODUTO, L.NOTA");
     return sql.split(u'\n');
 }
 

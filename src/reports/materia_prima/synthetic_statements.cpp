@@ -31,55 +31,69 @@ const char16_t* const termOfOrder = uR"(ROUND(NVL(NVL(
                            WHERE PO.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO
                              AND FP2.DIAS <> 0)), 0)))";
 
+// The quartered weight of the lot LA: every quarter of its slaughter registers.
+const char16_t* const quarteredWeightOfLot = uR"(NVL((SELECT SUM(Q.PESO)
+                                   FROM KELVO_PCP.QUARTEIO Q
+                                   JOIN KELVO_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
+                                  WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE), 0))";
+
+enum class QuarteredWeight { Summed, Left };
+
 // The slaughter groups that Q_Abate and Q_ValorPorPrazo share, over the price lines of the lots
-// that PERIOD_FILTER keeps. A line's value is its settlement's total shared out by the lines'
-// nominal values (weight, in arrobas where the company buys by the arroba, times unit price)
-// among the lines this statement selects.
-QString slaughterGroups(const QString& periodFilter)
+// that PERIOD_FILTER keeps, by company, lot date, species group, kind, sex, slaughter date and
+// term; the kind, group and company are named by their keys alone (their descriptions go with
+// them). A line's value is its settlement's total shared out by the lines' nominal values
+// (weight, in arrobas where the company buys by the arroba, times unit price) among the lines
+// this statement selects. PESO_QUARTEIO, each line's lot's whole quartered weight, is 0 when
+// QUARTERED is Left.
+//
+// The lot's figures (quartered weight, term, purchase unit, settlement total) are taken once per
+// lot and settlement, in a level grouped on its keys, rather than once per price line.
+QString slaughterGroups(const QString& periodFilter, QuarteredWeight quartered)
 {
     return QStringLiteral(R"(
-SELECT CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, DESCRICAO_GENERO, ID_GENERO, SEXO, DESCRICAO_GRUPO_ESPECIE,
-       DATA_ABATE, RAZAO_SOCIAL, PRAZO_MEDIO, SUM(CABECAS) CABECAS, SUM(PESO_VIVO) PESO_VIVO,
-       SUM(PESO_MORTO) PESO_MORTO, SUM(PESO_BRUTO) PESO_BRUTO, SUM(PESO_QUARTEIO) PESO_QUARTEIO,
-       ROUND(SUM(VALOR_TOTAL), 2) VALOR_TOTAL
-  FROM (SELECT L.*,
-               CASE WHEN SUM(L.VALOR_NOMINAL) OVER (PARTITION BY L.ID_ACERTO) * L.VALOR_ACERTO = 0 THEN 0
-                    ELSE L.VALOR_NOMINAL / SUM(L.VALOR_NOMINAL) OVER (PARTITION BY L.ID_ACERTO) * L.VALOR_ACERTO
-               END AS VALOR_TOTAL
-          FROM (SELECT OC.CODIGO_EMPRESA, LA.DATA, G.ID_GENERO, G.DESCRICAO DESCRICAO_GENERO, E.SEXO,
-                       GE.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, OC.DATA_ABATE, EMP.RAZAO_SOCIAL,
-                       CASE WHEN (OC.PESO_MORTO = 1 AND LO.TIPO_PESO = 'M')
-                              OR (OC.PESO_MORTO = 0 AND LO.TIPO_PESO = 'V')
+SELECT CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, ID_GENERO, SEXO, DATA_ABATE, PRAZO_MEDIO,
+       SUM(CABECAS) CABECAS, SUM(PESO_VIVO) PESO_VIVO, SUM(PESO_MORTO) PESO_MORTO, SUM(PESO_BRUTO) PESO_BRUTO,
+       SUM(PESO_QUARTEIO) PESO_QUARTEIO,
+       ROUND(SUM(CASE WHEN VALOR_NOMINAL_ACERTO * VALOR_ACERTO = 0 THEN 0
+                      ELSE VALOR_NOMINAL / VALOR_NOMINAL_ACERTO * VALOR_ACERTO END), 2) VALOR_TOTAL
+  FROM (SELECT L.*, SUM(L.VALOR_NOMINAL) OVER (PARTITION BY L.ID_ACERTO) VALOR_NOMINAL_ACERTO
+          FROM (SELECT LT.CODIGO_EMPRESA, LT.DATA, E.ID_GRUPO_ESPECIE, E.ID_GENERO, E.SEXO, LT.DATA_ABATE,
+                       LT.PRAZO_MEDIO,
+                       CASE WHEN (LT.PESO_MORTO = 1 AND LO.TIPO_PESO = 'M')
+                              OR (LT.PESO_MORTO = 0 AND LO.TIPO_PESO = 'V')
                             THEN LO.QUANTIDADE ELSE 0 END AS CABECAS,
                        DECODE(LO.TIPO_PESO, 'V', LO.PESO, 0) PESO_VIVO,
                        DECODE(LO.TIPO_PESO, 'V', 0, LO.PESO) PESO_MORTO,
                        DECODE(LO.TIPO_PESO, 'M', LO.PESO, 0) PESO_BRUTO,
-                       NVL((SELECT SUM(Q.PESO)
-                              FROM KELVO_PCP.QUARTEIO Q
-                              JOIN KELVO_PEC.REGISTRO_ABATE RA ON RA.ID_REGISTRO_ABATE = Q.ID_REGISTRO_ABATE
-                             WHERE RA.ID_LOTE_ABATE = LA.ID_LOTE_ABATE), 0) PESO_QUARTEIO,
-                       %1 PRAZO_MEDIO,
-                       A.ID_ACERTO,
-                       DECODE(KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(OC.CODIGO_EMPRESA), '@',
-                              LO.PESO / 15, LO.PESO) * LO.VALOR_UNITARIO VALOR_NOMINAL,
-                       KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO) VALOR_ACERTO
-                  FROM KELVO_PEC.LOTE_ABATE_PRECO LO
-                  JOIN KELVO_PEC.LOTE_ABATE LA ON LA.ID_LOTE_ABATE = LO.ID_LOTE_ABATE
+                       LT.PESO_QUARTEIO, LT.ID_ACERTO, LT.VALOR_ACERTO,
+                       DECODE(LT.UNIDADE_COMPRA, '@', LO.PESO / 15, LO.PESO) * LO.VALOR_UNITARIO VALOR_NOMINAL
+                  FROM (SELECT LA.ID_LOTE_ABATE, LA.DATA, OC.CODIGO_EMPRESA, OC.DATA_ABATE, OC.PESO_MORTO,
+                               KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(OC.CODIGO_EMPRESA) UNIDADE_COMPRA,
+                               A.ID_ACERTO,
+                               %1 PESO_QUARTEIO,
+                               %2 PRAZO_MEDIO,
+                               KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO) VALOR_ACERTO
+                          FROM KELVO_PEC.LOTE_ABATE LA
+                          JOIN KELVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
+                          JOIN KELVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+                          JOIN KELVO_PEC.ACERTO_LOTE AL ON AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
+                          JOIN KELVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
+                         WHERE OC.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, OC.CODIGO_EMPRESA, :CODIGO_EMPRESA)
+                           AND A.CANCELADO = 0
+                           AND %3
+                         GROUP BY LA.ID_LOTE_ABATE, LA.DATA, OC.ID_ORDEM_COMPRA_GADO, OC.CODIGO_EMPRESA, OC.DATA_ABATE,
+                                  OC.PESO_MORTO, A.ID_ACERTO) LT
+                  JOIN KELVO_PEC.LOTE_ABATE_PRECO LO ON LO.ID_LOTE_ABATE = LT.ID_LOTE_ABATE
                   JOIN KELVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM
                   JOIN KELVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO
                   JOIN KELVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE
                   JOIN KELVO_PEC.GENERO G ON G.ID_GENERO = E.ID_GENERO
-                  JOIN KELVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-                  JOIN KELVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
-                  JOIN KELVO_PEC.ACERTO_LOTE AL ON AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
-                  JOIN KELVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
-                 WHERE OC.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, OC.CODIGO_EMPRESA, :CODIGO_EMPRESA)
-                   AND A.CANCELADO = 0
-                   AND LO.QUANTIDADE > 0
-                   AND %2) L)
- GROUP BY CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, DESCRICAO_GENERO, ID_GENERO, SEXO, DESCRICAO_GRUPO_ESPECIE,
-          DATA_ABATE, RAZAO_SOCIAL, PRAZO_MEDIO)")
-        .arg(QString::fromUtf16(termOfOrder), periodFilter);
+                 WHERE LO.QUANTIDADE > 0) L)
+ GROUP BY CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, ID_GENERO, SEXO, DATA_ABATE, PRAZO_MEDIO)")
+        .arg(quartered == QuarteredWeight::Summed ? QString::fromUtf16(quarteredWeightOfLot)
+                                                  : QStringLiteral("0"),
+            QString::fromUtf16(termOfOrder), periodFilter);
 }
 
 } // namespace
@@ -98,14 +112,16 @@ SELECT DECODE(:CODIGO_EMPRESA, 0, '0 - Todas',
 
 QStringList Q_AbateSQL()
 {
+    // Grouped by the keys first and named after: a species group's and a kind's descriptions go
+    // with their keys.
     return linesOf(
         QStringLiteral(R"(
-SELECT ID_GRUPO_ESPECIE, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, SEXO, DESCRICAO_GENERO, CABECAS, PESO_VIVO, PESO_MORTO,
-       QUEBRA_RENDIMENTO, PESO_CABECA, ARROBA_CABECA, VALOR_TOTAL, VALOR_CABECA, VALOR_ARROBA, VALOR_PESO,
-       PESO_QUEBRA_FRIO, PERCENTUAL_QUEBRA_FRIO,
-       DECODE(SEXO, 'F', 'FÊMEAS', 'M', 'MACHOS', NULL) TIPO_SEXO,
-       SUM(CABECAS) OVER (PARTITION BY SEXO) TOTAL_CABECAS_SEXO
-  FROM (SELECT ID_GRUPO_ESPECIE, SEXO, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, DESCRICAO_GENERO,
+SELECT S.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, S.ID_GENERO, S.SEXO, G.DESCRICAO DESCRICAO_GENERO,
+       S.CABECAS, S.PESO_VIVO, S.PESO_MORTO, S.QUEBRA_RENDIMENTO, S.PESO_CABECA, S.ARROBA_CABECA, S.VALOR_TOTAL,
+       S.VALOR_CABECA, S.VALOR_ARROBA, S.VALOR_PESO, S.PESO_QUEBRA_FRIO, S.PERCENTUAL_QUEBRA_FRIO,
+       DECODE(S.SEXO, 'F', 'FÊMEAS', 'M', 'MACHOS', NULL) TIPO_SEXO,
+       SUM(S.CABECAS) OVER (PARTITION BY S.SEXO) TOTAL_CABECAS_SEXO
+  FROM (SELECT ID_GRUPO_ESPECIE, SEXO, ID_GENERO,
                SUM(CABECAS) CABECAS, SUM(PESO_VIVO) PESO_VIVO, SUM(PESO_MORTO) PESO_MORTO,
                SUM(QUEBRA_RENDIMENTO) QUEBRA_RENDIMENTO,
                DECODE(SUM(CABECAS), 0, 0, ROUND(SUM(PESO_BRUTO) / SUM(CABECAS), 3)) PESO_CABECA,
@@ -121,9 +137,12 @@ SELECT ID_GRUPO_ESPECIE, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, SEXO, DESCRICAO_GEN
                        CASE WHEN GR.PESO_VIVO > 0 THEN GR.PESO_MORTO - GR.PESO_VIVO ELSE 0 END AS QUEBRA_RENDIMENTO,
                        GR.PESO_QUARTEIO PESO_QUEBRA_FRIO
                   FROM (%1) GR)
-         GROUP BY ID_GRUPO_ESPECIE, SEXO, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, DESCRICAO_GENERO)
- ORDER BY SEXO, ID_GRUPO_ESPECIE, DESCRICAO_GRUPO_ESPECIE, ID_GENERO, DESCRICAO_GENERO)")
-            .arg(slaughterGroups(QStringLiteral("LA.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL + 0.99999"))));
+         GROUP BY ID_GRUPO_ESPECIE, SEXO, ID_GENERO) S
+  JOIN KELVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = S.ID_GRUPO_ESPECIE
+  JOIN KELVO_PEC.GENERO G ON G.ID_GENERO = S.ID_GENERO
+ ORDER BY S.SEXO, S.ID_GRUPO_ESPECIE, GE.DESCRICAO, S.ID_GENERO, G.DESCRICAO)")
+            .arg(slaughterGroups(QStringLiteral("LA.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL + 0.99999"),
+                QuarteredWeight::Summed)));
 }
 
 QStringList Q_ComprasSQL()
@@ -163,7 +182,8 @@ SELECT SUM(VALOR_ABATE) VALOR_ABATE, SUM(VALOR_COMPRA) VALOR_COMPRA,
            AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL)
  GROUP BY PRAZO_MEDIO
  ORDER BY PRAZO_MEDIO DESC)")
-            .arg(slaughterGroups(QStringLiteral("OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL"))));
+            .arg(slaughterGroups(QStringLiteral("OC.DATA_ABATE BETWEEN :DATA_INICIAL AND :DATA_FINAL"),
+                QuarteredWeight::Left)));
 }
 
 QStringList Q_ResumoPorPrazoPagamentoSQL()

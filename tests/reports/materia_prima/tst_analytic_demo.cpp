@@ -1,10 +1,8 @@
 // The analytic report over a month of demo data, as it prints: the short values of every row.
 
-#include "data/U_Datamodule_Library.h"
-#include "db/deployment_settings.h"
 #include "db/field.h"
 #include "db/query.h"
-#include "erpdb/erp_schema.h"
+#include "demo_fixture.h"
 #include "pdf_text.h"
 #include "report/display_format.h"
 #include "report/generator.h"
@@ -12,7 +10,6 @@
 #include "reports/materia_prima/analytic_report.h"
 #include "test_locale.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,16 +23,9 @@ private slots:
     void initTestCase()
     {
         testsupport::pinBrazilianLocale();
-        QVERIFY(m_folder.isValid());
-        const QString file = m_folder.filePath(u"demo.db"_s);
         erpdb::DemoOptions options;
         options.lastMonth = QDate(2026, 5, 1);
-        const erpdb::DemoCredentials credentials = erpdb::createDemoDatabase(file, options);
-        db::DeploymentSettings settings;
-        settings.serverName = file;
-        settings.login = { credentials.user, credentials.password, credentials.rolePassword };
-        settings.defaultCompany = u"1"_s;
-        m_dataModule = std::make_unique<data::TDataModule_Library>(settings);
+        m_demo = std::make_unique<testsupport::DemoFixture>(options);
         m_data = std::make_unique<reports::AnalyticData>();
         m_design = std::make_unique<reports::AnalyticReport>(*m_data);
 
@@ -43,7 +33,7 @@ private slots:
         filter.dataInicial = QDate(2026, 5, 1);
         filter.dataFinal = QDate(2026, 5, 31);
         m_data->open(filter);
-        const QString pdfFile = m_folder.filePath(u"analitico.pdf"_s);
+        const QString pdfFile = m_demo->folder() + u"/analitico.pdf"_s;
         QString error;
         QVERIFY2(report::exportPdf(m_design->RB_Analitico(), pdfFile, &error), qPrintable(error));
         m_pdf = testsupport::readPdfText(pdfFile);
@@ -54,7 +44,7 @@ private slots:
     {
         m_design.reset();
         m_data.reset();
-        m_dataModule.reset();
+        m_demo.reset();
     }
 
     void shouldPrintEveryDateCodeAndStateWhole_data()
@@ -118,8 +108,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_folder;
-    std::unique_ptr<data::TDataModule_Library> m_dataModule;
+    std::unique_ptr<testsupport::DemoFixture> m_demo;
     std::unique_ptr<reports::AnalyticData> m_data;
     std::unique_ptr<reports::AnalyticReport> m_design;
     testsupport::PdfText m_pdf;
