@@ -1290,6 +1290,26 @@ QString SqlTranslator::sqliteFunctionName(const Routine& routine)
     return name;
 }
 
+namespace {
+
+// LOCK TABLE name IN mode MODE [NOWAIT]. SQLite locks the whole file, not a table: a write that
+// changes nothing takes the file's write lock, which keeps other sessions' writes out until the
+// transaction ends (outside a transaction it ends at once, as the server's lock would).
+QString lockAsWrite(const QString& sql, const std::vector<backend::SqlToken>& tokens)
+{
+    std::size_t in = 2;
+    while (in < tokens.size() && !tokens[in].isWord(u"IN"))
+        ++in;
+    const bool nowait = tokens.back().isWord(u"NOWAIT");
+    const std::size_t modeWord = tokens.size() - (nowait ? 2 : 1);
+    if (in == 2 || in + 2 > modeWord || !tokens[modeWord].isWord(u"MODE"))
+        throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
+    const QString table = sql.mid(tokens[2].position, tokens[in - 1].end - tokens[2].position);
+    return QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(table);
+}
+
+} // namespace
+
 Translation SqlTranslator::translate(const QString& sql) const
 {
     std::vector<backend::SqlToken> tokens = backend::tokenizeSql(sql);
@@ -1349,6 +1369,8 @@ Translation SqlTranslator::translate(const QString& sql) const
             throw backend::ServerError(933, QStringLiteral("SQL command not properly ended"));
         return translation;
     }
+    if (first.isWord(u"LOCK") && tokens.size() > 1 && tokens[1].isWord(u"TABLE"))
+        return translate(lockAsWrite(sql, tokens));
     const bool work = tokens.size() == 2 && tokens[1].isWord(u"WORK");
     if (first.isWord(u"COMMIT") && (tokens.size() == 1 || work)) {
         translation.kind = Translation::Kind::Commit;

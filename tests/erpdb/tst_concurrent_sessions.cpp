@@ -60,6 +60,27 @@ private slots:
             QStringLiteral("2")));
     }
 
+    void shouldHoldATableLockedUntilTheTransactionEnds()
+    {
+        DatabaseFile file;
+        std::unique_ptr<erpdb::Connection> first;
+        std::unique_ptr<erpdb::Connection> second;
+        QVERIFY_SERVER(first = logIn(file));
+        QVERIFY_SERVER(second = logIn(file));
+        QVERIFY_SERVER(first->execute(QStringLiteral("create table kelvo_pec.lote(id number)")));
+        first->begin();
+        // Before it has written anything, a session that locked the table keeps the others' writes
+        // out until it ends its transaction.
+        QVERIFY_SERVER(first->execute(QStringLiteral("LOCK TABLE KELVO_PEC.LOTE IN EXCLUSIVE MODE")));
+        second->setLockTimeout(50);
+        QCOMPARE_SERVER_ERROR(second->execute(QStringLiteral("insert into kelvo_pec.lote(id) values (2)")),
+            54, "resource busy and acquire with NOWAIT specified or timeout expired");
+        first->rollback();
+        QVERIFY_SERVER(second->execute(QStringLiteral("insert into kelvo_pec.lote(id) values (2)")));
+        QCOMPARE_SERVER_ERROR(second->execute(QStringLiteral("LOCK TABLE KELVO_PEC.NADA IN EXCLUSIVE MODE")),
+            942, "table or view does not exist");
+    }
+
     void shouldRaiseResourceBusyWhenTheOtherWriterKeepsItsLock()
     {
         DatabaseFile file;

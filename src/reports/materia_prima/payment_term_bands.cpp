@@ -241,6 +241,9 @@ void PaymentTermBands::GravarParametrosPrazo()
     bands.CheckBrowseMode();
 
     db::Transaction transaction(db::Session::defaultSession().databaseByName(dataBase));
+    // Another user storing at the same moment waits here, and then replaces this whole set rather
+    // than mixing the two.
+    execute({ QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table) });
     execute({ QStringLiteral("BEGIN"), QStringLiteral("  DELETE ") + table + u';', QStringLiteral("END;") });
     for (int row = 0; row < bands.viewRowCount(); ++row) {
         execute({ QStringLiteral("BEGIN"),
