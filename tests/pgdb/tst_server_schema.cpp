@@ -1,11 +1,13 @@
 #include "backend/date_time.h"
 #include "backend/server_error.h"
 #include "db/backends.h"
+#include "db/deployment_settings.h"
 #include "erp_database.h"
 #include "erpdb/erp_schema.h"
 #include "pgdb/server_connection.h"
 #include "pgdb/server_demo.h"
 #include "pgdb/server_schema.h"
+#include "program_run.h"
 #include "server_database.h"
 
 #include <QtTest>
@@ -418,6 +420,38 @@ private slots:
             pgdb::createServerDemoDatabase(database.uri(), { options, true, {} });
         });
         QVERIFY2(refused.contains(u"já contém os esquemas do ERP"_s), qPrintable(refused));
+    }
+
+    void shouldInstallTheSchemaFromTheCommandLine()
+    {
+        // Given an empty database and a user of the program's own
+        testsupport::ServerDatabase database;
+        QTemporaryDir home;
+        const QProcessEnvironment environment = testsupport::ownUserEnvironment(home.path());
+        const QString program = qEnvironmentVariable("MP_BINARY_DIR") + u"/bin/materia-prima"_s;
+        const QStringList arguments { u"demo-db"_s, database.uri(), u"--schema-only"_s, u"--time-zone"_s,
+            u"America/Cuiaba"_s };
+
+        // When the schema alone is installed
+        const testsupport::ProgramRun installed = testsupport::runProgram(program, arguments, environment);
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.err));
+
+        // Then the login kept for the server logs in, on tables without rows, in the plant's zone
+        qputenv("MATERIA_PRIMA_SETTINGS",
+            (environment.value(u"XDG_CONFIG_HOME"_s) + u"/materia-prima/settings.ini"_s).toLocal8Bit());
+        const auto login = db::DeploymentSettings::loginFor(database.uri());
+        qunsetenv("MATERIA_PRIMA_SETTINGS");
+        QVERIFY2(login, qPrintable(installed.out));
+        const auto connection = db::openConnection(database.uri(), login->userName, login->password);
+        QCOMPARE(textOf(firstValue(*connection, u"SELECT COUNT(*) FROM KELVO_PEC.LOTE_ABATE"_s)), u"0"_s);
+        QCOMPARE(textOf(firstValue(*connection, u"SELECT COUNT(*) FROM KELVO.MENSAGEM_ERRO"_s)).toInt(),
+            int(erpdb::errorTexts().size()));
+        QCOMPARE(textOf(firstValue(*connection, u"SELECT current_setting('TimeZone') FROM DUAL"_s)),
+            u"America/Cuiaba"_s);
+        // and a second run is refused
+        const testsupport::ProgramRun again = testsupport::runProgram(program, arguments, environment);
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(u"já contém os esquemas do ERP"_s), qPrintable(again.err));
     }
 
 private:
