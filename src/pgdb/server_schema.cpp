@@ -258,9 +258,8 @@ QStringList erpSchemasPresent(pg_conn* connection)
 
 QString serverTimeZone()
 {
-    // TZ may also name a file (":/etc/localtime") or a POSIX rule, which the server reads
-    // differently or not at all.
-    static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z]+(/[A-Za-z0-9_+-]+)+$"));
+    // TZ may also name a file (":/etc/localtime"), which the server cannot read.
+    static const QRegularExpression zoneName(QStringLiteral("^[A-Za-z][A-Za-z0-9_+-]*(/[A-Za-z0-9_+-]+)*$"));
     const QString zone = qEnvironmentVariable("TZ");
     return zoneName.match(zone).hasMatch() ? zone : QStringLiteral("America/Sao_Paulo");
 }

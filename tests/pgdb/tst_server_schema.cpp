@@ -300,6 +300,15 @@ private slots:
             u"null"_s);
     }
 
+    void shouldSetTheSessionFormats()
+    {
+        const auto connection = serverConnection();
+        run(*connection, u"CALL kelvo.set_nls_parameters()"_s);
+        QCOMPARE(textOf(firstValue(
+                     *connection, u"SELECT TO_CHAR(CAST('17/12/2026' AS DATE), 'YYYY-MM-DD') FROM DUAL"_s)),
+            u"2026-12-17"_s);
+    }
+
     void shouldRecordAndResetInconsistencies()
     {
         run(*m_server,
