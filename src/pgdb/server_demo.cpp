@@ -130,10 +130,7 @@ erpdb::DemoCredentials createServerDemoDatabase(
     const std::unique_ptr<ServerConnection> server = ServerConnection::open(connectionString, {}, {});
     pg_conn* connection = server->serverHandle();
     // Refused before the demo data is built.
-    if (const QStringList present = erpSchemasPresent(connection); !present.isEmpty())
-        throw backend::ServerError(20002,
-            QStringLiteral("o banco %1 já contém os esquemas do ERP (%2); instale num banco vazio")
-                .arg(QString::fromUtf8(PQdb(connection)), present.join(QStringLiteral(", "))));
+    refuseDatabaseWithErpSchemas(connection);
 
     // The rows are those of the embedded demo database of the same options, built beside.
     QTemporaryDir folder;

@@ -242,18 +242,20 @@ QStringList erpTableNames()
     return names;
 }
 
-QStringList erpSchemasPresent(pg_conn* connection)
+void refuseDatabaseWithErpSchemas(pg_conn* connection)
 {
     QByteArrayList names;
     for (const char* const schema : erpSchemas)
         names << QByteArray(schema);
     const Result present = query(connection,
-        "SELECT nspname FROM pg_namespace WHERE nspname = ANY (string_to_array($1, ',')) ORDER BY nspname",
+        "SELECT string_agg(nspname, ', ' ORDER BY nspname) FROM pg_namespace"
+        " WHERE nspname = ANY (string_to_array($1, ','))",
         { names.join(',') });
-    QStringList schemas;
-    for (int row = 0; row < PQntuples(present.get()); ++row)
-        schemas << QString::fromUtf8(PQgetvalue(present.get(), row, 0));
-    return schemas;
+    if (PQgetisnull(present.get(), 0, 0))
+        return;
+    throw backend::ServerError(20002,
+        QStringLiteral("o banco %1 já contém os esquemas do ERP (%2); instale num banco vazio")
+            .arg(QString::fromUtf8(PQdb(connection)), QString::fromUtf8(PQgetvalue(present.get(), 0, 0))));
 }
 
 QString serverTimeZone()
@@ -266,10 +268,7 @@ QString serverTimeZone()
 
 void installServerSchema(pg_conn* connection, const ServerInstallation& installation)
 {
-    if (const QStringList present = erpSchemasPresent(connection); !present.isEmpty())
-        throw backend::ServerError(20002,
-            QStringLiteral("o banco %1 já contém os esquemas do ERP (%2); instale num banco vazio")
-                .arg(QString::fromUtf8(PQdb(connection)), present.join(QStringLiteral(", "))));
+    refuseDatabaseWithErpSchemas(connection);
     // What is already there is no news.
     executeOnServer(connection, "SET client_min_messages = warning");
     executeOnServer(connection, "CREATE EXTENSION IF NOT EXISTS orafce");

@@ -18,8 +18,8 @@ std::vector<std::string> serverSchemaStatements();
 // The ERP's tables by their full name in capitals ("KELVO_PEC.LOTE_ABATE"), in creation order.
 QStringList erpTableNames();
 
-// The ERP's schemas that the database of CONNECTION already holds, in small letters.
-QStringList erpSchemasPresent(pg_conn* connection);
+// Raises ORA-20002 when the database of CONNECTION already holds one of the ERP's schemas.
+void refuseDatabaseWithErpSchemas(pg_conn* connection);
 
 // What installServerSchema makes besides the schema.
 struct ServerInstallation {
