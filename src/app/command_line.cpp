@@ -23,7 +23,10 @@ constexpr CommandUsage commandUsages[] = {
         "materia-prima [--db FILE] [--language 1|2|3] [--non-modal] [--screenshot FILE.png]\n"
         "                                                 open the report window\n"
         "materia-prima --help | --version\n" },
-    { "demo-db", "materia-prima demo-db FILE [--scale N] [--seed S]\n" },
+    { "demo-db",
+        "materia-prima demo-db FILE [--scale N] [--seed S]\n"
+        "materia-prima demo-db postgresql://... [--scale N] [--seed S] [--schema-only] [--time-zone "
+        "ZONE]\n" },
     { "sql", "materia-prima sql --db FILE [--user NAME]\n" },
     { "report",
         "materia-prima report --db FILE --style sintetico|analitico\n"

@@ -2,12 +2,19 @@
 
 namespace app {
 
-OptionReader::OptionReader(const QStringList& arguments, const QStringList& optionsWithValue)
+OptionReader::OptionReader(
+    const QStringList& arguments, const QStringList& optionsWithValue, const QStringList& switches)
 {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (!argument.startsWith(QStringLiteral("--"))) {
             m_positional.append(argument);
+            continue;
+        }
+        if (switches.contains(argument)) {
+            if (m_switches.contains(argument) && m_problem.isEmpty())
+                m_problem = QStringLiteral("option %1 given twice").arg(argument);
+            m_switches.append(argument);
             continue;
         }
         if (!optionsWithValue.contains(argument)) {

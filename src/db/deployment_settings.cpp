@@ -1,5 +1,6 @@
 #include "db/deployment_settings.h"
 
+#include "db/backends.h"
 #include "db/error.h"
 
 #include <QDir>
@@ -17,8 +18,11 @@ namespace {
 const auto connectionGroup = QStringLiteral("Connection");
 const auto databasesArray = QStringLiteral("Databases");
 
+// A file by its absolute path; a server by its name as given, which no folder changes.
 QString canonical(const QString& file)
 {
+    if (namesServer(file))
+        return file.trimmed();
     return QFileInfo(file).absoluteFilePath();
 }
 

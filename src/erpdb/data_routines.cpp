@@ -1,6 +1,7 @@
 #include "erpdb/routines.h"
 
 #include "backend/server_error.h"
+#include "erpdb/erp_schema.h"
 #include "erpdb/schema_ddl.h"
 #include "erpdb/schema_sqlite.h"
 #include "erpdb/sql_values.h"
@@ -15,10 +16,6 @@ namespace erpdb {
 namespace {
 
 using schema::SqliteStatement;
-
-// Shown when no text is kept for an error: the technical text stays available in the window.
-const char16_t* const unknownErrorText
-    = u"Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
 
 QString textArgument(const backend::Value& value)
 {

@@ -20,9 +20,10 @@ struct CloseDatabase {
     void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
 };
 
-// A password that nobody chose: taken from the system's random source, never from the seed, so
-// that two demo databases never share one. Upper-case letters and digits only, as the data module
-// gives the role password to SET ROLE unquoted; 24 of these 32 characters hold 120 bits.
+} // namespace
+
+// Two demo databases never share a password. Upper-case letters and digits only, as the data
+// module gives the role password to SET ROLE unquoted; 24 of these 32 characters hold 120 bits.
 QString generatedPassword()
 {
     static const QLatin1StringView alphabet("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
@@ -31,8 +32,6 @@ QString generatedPassword()
         password += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
     return password;
 }
-
-} // namespace
 
 DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& options)
 {

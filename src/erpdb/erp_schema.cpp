@@ -9,13 +9,13 @@ namespace erpdb {
 
 namespace {
 
-struct ErrorText {
+struct ErrorTextEntry {
     const char16_t* key;
     const char16_t* text;
 };
 
 // The user texts of kelvo.pkg_erro.mensagem_erro: by constraint name, or by the server's code.
-const ErrorText errorTexts[] = {
+const ErrorTextEntry errorTextEntries[] = {
     { u"ORA-00001", u"Registro já cadastrado. Verifique os dados informados." },
     { u"ORA-00054", u"Registro em uso por outro usuário. Tente novamente em instantes." },
     { u"ORA-00060", u"Conflito de atualização com outro usuário. Repita a operação." },
@@ -47,6 +47,14 @@ const ErrorText errorTexts[] = {
 
 } // namespace
 
+std::vector<ErrorText> errorTexts()
+{
+    std::vector<ErrorText> texts;
+    for (const ErrorTextEntry& entry : errorTextEntries)
+        texts.push_back({ QString::fromUtf16(entry.key), QString::fromUtf16(entry.text) });
+    return texts;
+}
+
 void createErpSchema(sqlite3* handle)
 {
     schema::SqliteSavepoint savepoint(handle, "create_erp_schema");
@@ -54,8 +62,8 @@ void createErpSchema(sqlite3* handle)
         schema::execute(handle, statement.c_str());
     schema::SqliteStatement insert(
         handle, R"(INSERT INTO "KELVO.MENSAGEM_ERRO" (CHAVE, MENSAGEM) VALUES (?1, ?2))");
-    for (const ErrorText& entry : errorTexts)
-        insert.run({ QString::fromUtf16(entry.key), QString::fromUtf16(entry.text) });
+    for (const ErrorText& entry : errorTexts())
+        insert.run({ entry.key, entry.text });
     savepoint.release();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 struct sqlite3;
 
@@ -23,6 +24,19 @@ namespace erpdb {
 //   the average of the receipt's titles (it may be fractional).
 // Only keys are declared NOT NULL, so that tests may insert just the columns they need.
 void createErpSchema(sqlite3* handle);
+
+// The rows of KELVO.MENSAGEM_ERRO that every new ERP database starts with: the user texts of
+// kelvo.pkg_erro.mensagem_erro, by constraint name or by the server's code.
+struct ErrorText {
+    QString key;
+    QString text;
+};
+std::vector<ErrorText> errorTexts();
+
+// What kelvo.pkg_erro.mensagem_erro answers when no text is kept for an error: the technical text
+// stays available in the message window.
+inline constexpr const char16_t* unknownErrorText
+    = u"Erro não previsto. Copie as informações técnicas e entre em contato com o suporte.";
 
 // A table of fewer rows has no planner statistics: see gatherStatistics.
 inline constexpr int smallTableRows = 100;
@@ -47,6 +61,10 @@ struct DemoOptions {
     std::uint64_t seed = 1; // the same seed gives the same data
     QDate lastMonth; // the month the data ends with (any day of it); invalid: the current month
 };
+
+// A password that nobody chose, for a new demo database's user or role: from the system's random
+// source, never from the seed; upper-case letters and digits only.
+QString generatedPassword();
 
 // Creates FILE (which must not exist yet) as a complete ERP database filled with demo data:
 // SCALE months of a mid-size plant ending with LASTMONTH. The rows depend only on the seed, the

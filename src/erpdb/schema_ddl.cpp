@@ -429,15 +429,21 @@ const std::set<std::string>& declaredNumberColumns()
     return declaredTypes().numbers;
 }
 
-std::vector<std::string> erpSchemaStatements()
+std::vector<std::string> erpSchemaDefinitions()
 {
-    std::vector<std::string> statements;
-    for (const char* const table : tables)
-        statements.push_back(withTypeChecks(table));
+    std::vector<std::string> statements(std::begin(tables), std::end(tables));
     statements.emplace_back(termView);
     statements.push_back(slaughterView());
     statements.emplace_back(rawMaterialAnalyticView);
     statements.emplace_back(rawMaterialView);
+    return statements;
+}
+
+std::vector<std::string> erpSchemaStatements()
+{
+    std::vector<std::string> statements = erpSchemaDefinitions();
+    for (std::string& statement : statements)
+        statement = withTypeChecks(statement);
     return statements;
 }
 

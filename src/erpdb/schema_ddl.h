@@ -29,8 +29,13 @@ inline constexpr const char* purchaseUnitExpression = "COALESCE(U.UNIDADE_COMPRA
 const std::set<std::string>& declaredDateColumns();
 const std::set<std::string>& declaredNumberColumns();
 
-// Every CREATE TABLE, CREATE INDEX, CREATE VIEW and CREATE TRIGGER of the ERP's schemas, in
-// order. The triggers hold writes to the declared column types.
+// The ERP's schemas as they are defined, whatever database builds them: every CREATE TABLE,
+// CREATE INDEX and CREATE VIEW in order, with the declared types (VARCHAR2(n), NUMBER, NUMBER(p),
+// NUMBER REAL(p,s), DATE, BLOB) and names quoted as "SCHEMA.NAME".
+std::vector<std::string> erpSchemaDefinitions();
+
+// The definitions as the embedded database builds them: each table with the constraints that
+// hold its columns to their declared types.
 std::vector<std::string> erpSchemaStatements();
 
 // The constraint that holds COLUMN to its declared type, named after the error the server raises

@@ -62,6 +62,9 @@ private slots:
                                          << QStringLiteral("unknown command \"nada\"");
         QTest::newRow("demo-db without a file") << QStringList { QStringLiteral("demo-db") } << QByteArray()
                                                 << 2 << QStringLiteral("demo-db takes one database file");
+        QTest::newRow("schema only for a file")
+            << QStringList { QStringLiteral("demo-db"), file, QStringLiteral("--schema-only") }
+            << QByteArray() << 2 << QStringLiteral("--schema-only and --time-zone are for a server");
         QTest::newRow("scale that is no number") << QStringList {
             QStringLiteral("demo-db"), file, QStringLiteral("--scale"), QStringLiteral("big")
         } << QByteArray() << 2 << QStringLiteral("--scale must be a whole number");

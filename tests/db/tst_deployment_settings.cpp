@@ -84,6 +84,23 @@ private slots:
         QCOMPARE(db::DeploymentSettings::load().serverName, QString());
     }
 
+    void shouldKeepTheLoginOfAServerByItsName()
+    {
+        // Given the login of a server kept from one folder
+        const QString server = QStringLiteral("postgresql:///erp?host=/run/postgresql");
+        const QString before = QDir::currentPath();
+        QTemporaryDir elsewhere;
+        db::DeploymentSettings::rememberLogin(
+            server, { QStringLiteral("DEMO"), QStringLiteral("ps"), QStringLiteral("RS") });
+        // When the program runs from another
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const auto login = db::DeploymentSettings::loginFor(server);
+        QDir::setCurrent(before);
+        // Then the server's name, not a file's path, finds it
+        QVERIFY(login);
+        QCOMPARE(login->password, QStringLiteral("ps"));
+    }
+
     void shouldLogInToTheChosenServerWithTheLoginKeptForIt_data()
     {
         QTest::addColumn<QString>("serverName"); // in the settings file
