@@ -1,5 +1,7 @@
 #include "app/database_login.h"
 
+#include "db/backends.h"
+
 #include "app/command_line.h"
 #include "app/password_prompt.h"
 #include "erpdb/erp_database_file.h"
@@ -33,6 +35,15 @@ std::optional<db::DatabaseLogin> findLogin(const QString& file, const std::optio
 std::optional<db::DatabaseLogin> loginForDatabase(
     const QString& command, const QString& file, const std::optional<QString>& user, Console& console)
 {
+    // A server checks its own database when the connection logs in.
+    if (db::namesServer(file)) {
+        const auto login = findLogin(file, user);
+        if (!login)
+            console.err << QStringLiteral(
+                "%1: no password: set MATERIA_PRIMA_PASSWORD or run it from a terminal\n")
+                               .arg(command);
+        return login;
+    }
     if (!QFileInfo::exists(file)) {
         console.err << QStringLiteral("%1: no database file %2\n").arg(command, file);
         return std::nullopt;

@@ -252,12 +252,25 @@ ServerSql statementOf(const QString& text, const Tokens& tokens, std::size_t beg
         return result;
     }
     if (first.isWord(u"SET") && begin + 1 < end && tokens[begin + 1].isWord(u"ROLE")) {
-        if (end - begin != 6 || !tokens[begin + 3].isWord(u"IDENTIFIED") || !tokens[begin + 4].isWord(u"BY"))
+        if (end - begin < 6 || !tokens[begin + 3].isWord(u"IDENTIFIED") || !tokens[begin + 4].isWord(u"BY"))
             throw notUnderstood(QStringLiteral("SET ROLE role IDENTIFIED BY password"));
         result.kind = ServerSql::Kind::SetRole;
         const SqlToken& role = tokens[begin + 2];
         result.role = role.kind == SqlToken::Kind::Quoted ? role.text : role.upper.toLower();
-        result.rolePassword = tokens[begin + 5].text;
+        const SqlToken& password = tokens[begin + 5];
+        if (password.kind == SqlToken::Kind::Quoted && end - begin == 6) {
+            result.rolePassword = password.text;
+            return result;
+        }
+        // An unquoted password may start with a digit, which reads as a number followed by a
+        // word: the tokens that touch each other are one password.
+        for (std::size_t i = begin + 5; i < end; ++i) {
+            const bool part
+                = tokens[i].kind == SqlToken::Kind::Word || tokens[i].kind == SqlToken::Kind::Number;
+            if (!part || (i > begin + 5 && tokens[i].position != tokens[i - 1].end))
+                throw backend::ServerError(988, QStringLiteral("missing or invalid password(s)"));
+            result.rolePassword += tokens[i].text;
+        }
         return result;
     }
     Translator translator(text, tokens, result.slotNames, options);

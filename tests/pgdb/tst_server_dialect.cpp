@@ -13,12 +13,17 @@ namespace {
 
 const char* const schema = R"(
 CREATE SCHEMA kelvo;
-CREATE TABLE kelvo.registro (id numeric PRIMARY KEY, texto varchar2(20));
+CREATE TABLE kelvo.registro (id numeric PRIMARY KEY, texto varchar2(60));
 CREATE FUNCTION kelvo.pkg_teste__dobro(valor numeric) RETURNS numeric LANGUAGE sql AS $$ SELECT valor * 2 $$;
 CREATE FUNCTION kelvo.pkg_teste__quarenta() RETURNS numeric LANGUAGE sql AS $$ SELECT 40 $$;
 CREATE PROCEDURE kelvo.pkg_teste__grava(valor numeric, texto text) LANGUAGE sql
     AS $$ INSERT INTO kelvo.registro VALUES (valor, texto) $$;
 CREATE PROCEDURE kelvo.limpa() LANGUAGE sql AS $$ DELETE FROM kelvo.registro $$;
+CREATE FUNCTION kelvo.enable_role(papel text, senha text) RETURNS numeric LANGUAGE sql
+    AS $$ INSERT INTO kelvo.registro VALUES (99, papel || '/' || senha) RETURNING id $$;
+CREATE ROLE kelvo_papel;
+GRANT ALL ON SCHEMA kelvo TO kelvo_papel;
+GRANT ALL ON ALL TABLES IN SCHEMA kelvo TO kelvo_papel;
 )";
 
 backend::Value firstValue(backend::Connection& connection, const QString& sql)
@@ -139,6 +144,25 @@ private slots:
         m_connection->rollback();
         QCOMPARE(firstValue(*m_connection, u"select max(id) || '/' || count(*) from kelvo.registro"_s),
             backend::Value(u"2/1"_s));
+    }
+
+    void shouldCheckTheRolePasswordBeforeTakingTheRole_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("checked");
+        QTest::newRow("starting with digits") << u"2026Senha"_s << u"kelvo_papel/2026Senha"_s;
+        QTest::newRow("quoted") << u"\"Senha Longa\""_s << u"kelvo_papel/Senha Longa"_s;
+    }
+
+    void shouldCheckTheRolePasswordBeforeTakingTheRole()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, checked);
+        const auto connection = db::openConnection(m_database->uri(), {}, {});
+        connection->execute(u"SET ROLE KELVO_PAPEL IDENTIFIED BY "_s + password);
+        QCOMPARE(firstValue(*connection,
+                     u"select texto || ' ' || lower(current_user) from kelvo.registro where id = 99"_s),
+            backend::Value(checked + u" kelvo_papel"_s));
     }
 
     void shouldDoNothingForNull()
