@@ -136,12 +136,13 @@ QByteArray identifier(pg_conn* connection, const QString& name)
 
 // The settings the module's statements depend on, for every later session on the database and
 // for this one: no JIT (it costs more than the reports' small queries gain), ISO dates as the
-// client reads them, the plant's clock for LOCALTIMESTAMP, orafce's functions after public.
+// client reads them, the plant's clock for LOCALTIMESTAMP, orafce's functions after public, and
+// text joined with null giving the text, as on the ERP's server ('a' || NULL is 'a').
 void configureDatabase(pg_conn* connection, const QString& timeZone)
 {
     const QByteArray zone = literal(connection, timeZone);
     const QByteArray settings[] = { "jit = off", "DateStyle = 'ISO'", "TimeZone = " + zone,
-        R"(search_path = "$user", public, oracle)" };
+        R"(search_path = "$user", public, oracle)", "orafce.varchar2_null_safe_concat = on" };
     const QByteArray database = identifier(connection, QString::fromUtf8(PQdb(connection)));
     for (const QByteArray& setting : settings) {
         executeOnServer(connection, "ALTER DATABASE " + database + " SET " + setting);

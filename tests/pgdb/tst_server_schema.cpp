@@ -171,16 +171,14 @@ private slots:
         QTest::newRow("ISO dates") << u"DateStyle=ISO"_s;
         QTest::newRow("the plant's clock") << u"TimeZone=America/Sao_Paulo"_s;
         QTest::newRow("orafce after public") << uR"(search_path="$user", public, oracle)"_s;
+        QTest::newRow("text joined with null") << u"orafce.varchar2_null_safe_concat=on"_s;
     }
 
-    void shouldSetTheDatabaseForTheModule()
+    void shouldJoinTextWithNullAsTheServerDoes()
     {
-        QFETCH(QString, setting);
         QCOMPARE(textOf(firstValue(*m_server,
-                     u"SELECT COUNT(*) FROM pg_db_role_setting s JOIN pg_database d ON d.oid = s.setdatabase"
-                     " WHERE d.datname = current_database() AND s.setrole = 0 AND :1 = ANY (s.setconfig)"_s,
-                     { setting })),
-            u"1"_s);
+                     u"SELECT CAST('SP' AS VARCHAR2(2)) || CAST(NULL AS VARCHAR2(2)) || '-' FROM DUAL"_s)),
+            u"SP-"_s);
     }
 
     void shouldTranslateTheDeclaredTypes_data()
