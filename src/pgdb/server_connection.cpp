@@ -14,14 +14,10 @@ namespace pgdb {
 
 namespace {
 
-// The session settings the module's statements rely on: dates in ISO style to read them back,
-// and a bounded wait for another session's locks.
+// What the client reads results by: dates in ISO style.
 void prepareSession(Session& session)
 {
     session.runCommand("SET DateStyle = ISO");
-    session.runCommand(QByteArrayLiteral("SET lock_timeout = ")
-                           .append(QByteArray::number(backend::Connection::defaultLockTimeoutMilliseconds))
-                           .constData());
 }
 
 // A statement the client runs itself and that SQL does not name.
@@ -94,6 +90,9 @@ std::unique_ptr<ServerConnection> ServerConnection::open(
         throw loginErrorOf(handle);
     PQsetClientEncoding(handle, "UTF8");
     prepareSession(connection->m_session);
+    // A connection of its own waits a bounded time for other sessions' locks; an adopted one keeps
+    // the host's setting until told otherwise.
+    connection->setLockTimeout(defaultLockTimeoutMilliseconds);
     return connection;
 }
 

@@ -264,12 +264,17 @@ private slots:
     void shouldAdoptAHostsConnectionWithoutClosingIt()
     {
         const auto host = pgdb::ServerConnection::open(m_database->uri(), {}, {});
+        host->setLockTimeout(1234);
         {
             const auto module = db::adoptConnection(*host->handle());
             QVERIFY(!module->ownsHandle());
             module->execute(u"select 1 from dual"_s);
         }
-        host->execute(u"select 1 from dual"_s);
+        // Open, and with the host's own settings.
+        const auto setting = host->prepare(u"select current_setting('lock_timeout') from dual"_s);
+        setting->execute();
+        QVERIFY(setting->next());
+        QCOMPARE(setting->value(0), backend::Value(u"1234ms"_s));
     }
 
 private:
