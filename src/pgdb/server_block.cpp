@@ -56,6 +56,8 @@ void BlockStatement::execute()
             case ServerSql::Kind::Sql:
                 break;
             }
+            // Each statement keeps its own savepoint inside the block's: a statement whose text
+            // the server could not type is run again after undoing only itself.
             ServerStatement statement(m_session, step);
             for (const QString& name : step.slotNames) {
                 const Bound& bound = m_values.at(name);

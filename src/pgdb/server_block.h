@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backend/statement.h"
+#include "pgdb/command_statement.h"
 #include "pgdb/server_dialect.h"
 
 #include <map>
@@ -12,7 +12,7 @@ class Session;
 // An anonymous block, run statement by statement as one statement: a failure undoes what the
 // block did before it (and no more), and COMMIT or ROLLBACK among its statements ends the
 // session's transaction there, as on the ERP's server.
-class BlockStatement final : public backend::Statement {
+class BlockStatement final : public CommandStatement {
 public:
     BlockStatement(Session& session, ServerSql block);
 
@@ -21,15 +21,7 @@ public:
     void bindDate(const QString& name, double days) override;
     void clearBindings() override { m_values.clear(); }
 
-    bool isQuery() const override { return false; }
     void execute() override;
-    bool next() override { return false; }
-
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return {}; }
-    backend::ColumnType columnType(int) const override { return backend::ColumnType::Unknown; }
-    backend::Value value(int) const override { return std::monostate(); }
-
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
 private:

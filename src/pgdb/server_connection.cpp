@@ -2,6 +2,7 @@
 
 #include "backend/server_error.h"
 #include "backend/sql_tokenizer.h"
+#include "pgdb/command_statement.h"
 #include "pgdb/server_block.h"
 #include "pgdb/server_dialect.h"
 #include "pgdb/server_statement.h"
@@ -21,7 +22,7 @@ void prepareSession(Session& session)
 }
 
 // A statement the client runs itself and that SQL does not name.
-class ClientStatement final : public backend::Statement {
+class ClientStatement final : public CommandStatement {
 public:
     explicit ClientStatement(std::function<void()> run)
         : m_run(std::move(run))
@@ -33,13 +34,7 @@ public:
         throw backend::ServerError(1036, QStringLiteral("illegal variable name/number"));
     }
     void clearBindings() override { }
-    bool isQuery() const override { return false; }
     void execute() override { m_run(); }
-    bool next() override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return {}; }
-    backend::ColumnType columnType(int) const override { return backend::ColumnType::Unknown; }
-    backend::Value value(int) const override { return std::monostate(); }
     qint64 rowsAffected() const override { return 0; }
 
 private:

@@ -84,7 +84,7 @@ backend::ServerError serverErrorOf(const ErrorReport& report)
         return backend::ServerError(955, QStringLiteral("name is already used by an existing object"));
     if (state == u"42803")
         return backend::ServerError(979, QStringLiteral("not a GROUP BY expression"));
-    if (state == u"42P20" || (state == u"42803" && message.contains(u"aggregate")))
+    if (state == u"42P20")
         return backend::ServerError(934, QStringLiteral("group function is not allowed here"));
     if (state == u"42501")
         return backend::ServerError(1031, QStringLiteral("insufficient privileges"));

@@ -3,6 +3,7 @@
 #include "db/backends.h"
 #include "pgdb/server_connection.h"
 #include "server_database.h"
+#include "server_error_text.h"
 
 #include <QtTest>
 
@@ -25,16 +26,6 @@ CREATE ROLE comprador LOGIN PASSWORD 'Compra#2026';
 GRANT USAGE ON SCHEMA kelvo_pec TO comprador;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA kelvo_pec TO comprador;
 )";
-
-QString errorOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const backend::ServerError& error) {
-        return error.message();
-    }
-    return u"no error"_s;
-}
 
 } // namespace
 
@@ -91,7 +82,8 @@ private slots:
         // The URI names the superuser; the login given overrides it.
         const QString uri = m_database->uri();
         std::unique_ptr<backend::Connection> connection;
-        const QString raised = errorOf([&] { connection = db::openConnection(uri, user, password); });
+        const QString raised
+            = testsupport::serverErrorOf([&] { connection = db::openConnection(uri, user, password); });
         if (!error.isEmpty()) {
             QCOMPARE(raised, error);
             return;
@@ -106,7 +98,7 @@ private slots:
 
     void shouldRefuseAServerThatCannotBeReached()
     {
-        const QString raised = errorOf(
+        const QString raised = testsupport::serverErrorOf(
             [] { db::openConnection(u"postgresql:///kelvo?host=/nonexistent&port=1"_s, u"a"_s, u"b"_s); });
         QCOMPARE(raised, u"ORA-12154: TNS:could not resolve the connect identifier specified"_s);
     }
@@ -155,7 +147,7 @@ private slots:
             statement->bindDate(u"v"_s, std::get<double>(bound));
         else
             statement->bind(u"v"_s, bound);
-        QCOMPARE(errorOf([&] { statement->execute(); }), u"no error"_s);
+        QCOMPARE(testsupport::serverErrorOf([&] { statement->execute(); }), u"no error"_s);
         QVERIFY(statement->next());
         QCOMPARE(statement->value(0), expected);
     }
@@ -227,7 +219,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, error);
         const auto connection = db::openConnection(m_database->uri(), u"comprador"_s, u"Compra#2026"_s);
-        QCOMPARE(errorOf([&] { connection->execute(sql); }), error);
+        QCOMPARE(testsupport::serverErrorOf([&] { connection->execute(sql); }), error);
     }
 
     void shouldUndoOnlyTheFailedStatementOfATransaction()
@@ -235,7 +227,7 @@ private slots:
         const auto connection = db::openConnection(m_database->uri(), {}, {});
         connection->begin();
         connection->execute(u"insert into kelvo_pec.especie (id, nome) values (10, 'OVELHA')"_s);
-        QVERIFY(errorOf([&] {
+        QVERIFY(testsupport::serverErrorOf([&] {
             connection->execute(u"insert into kelvo_pec.especie (id, nome) values (10, 'X')"_s);
         }).startsWith(u"ORA-00001"_s));
         QVERIFY(connection->inTransaction());
@@ -256,7 +248,8 @@ private slots:
         holder->begin();
         holder->execute(u"update kelvo_pec.especie set peso = 451 where id = 1"_s);
         waiter->setLockTimeout(100);
-        QCOMPARE(errorOf([&] { waiter->execute(u"update kelvo_pec.especie set peso = 452 where id = 1"_s); }),
+        QCOMPARE(testsupport::serverErrorOf(
+                     [&] { waiter->execute(u"update kelvo_pec.especie set peso = 452 where id = 1"_s); }),
             u"ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired"_s);
         holder->rollback();
     }

@@ -9,6 +9,7 @@
 #include "pgdb/server_schema.h"
 #include "program_run.h"
 #include "server_database.h"
+#include "server_error_text.h"
 
 #include <QtTest>
 
@@ -30,16 +31,6 @@ const char16_t* const fixtureRows[] = {
     u"INSERT INTO KELVO_PEC.ACERTO (ID_ACERTO, VALOR_BRUTO, VALOR_DESCONTO, VALOR_ACRESCIMO, CANCELADO)"
     u" VALUES (11, 50, NULL, NULL, 1)",
 };
-
-QString errorOf(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const backend::ServerError& error) {
-        return error.message();
-    }
-    return u"no error"_s;
-}
 
 QStringList reportViews()
 {
@@ -209,7 +200,7 @@ private slots:
 
     void shouldRefuseTextTooLongForItsColumn()
     {
-        const QString raised = errorOf([&] {
+        const QString raised = testsupport::serverErrorOf([&] {
             run(*m_server, u"INSERT INTO KELVO_MAT.ESTADO (UF, DESCRICAO) VALUES ('SPX', 'São Paulo')"_s);
         });
         QVERIFY2(raised.startsWith(u"ORA-12899: value too large for column"_s), qPrintable(raised));
@@ -348,7 +339,7 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QString, password);
         QFETCH(QString, error);
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(testsupport::serverErrorOf([&] {
             firstValue(*m_server, u"SELECT kelvo.enable_role(:1, :2) FROM DUAL"_s, { role, password });
         }),
             error);
@@ -396,13 +387,13 @@ private slots:
         const erpdb::DemoCredentials fileLogin = erpdb::createDemoDatabase(file, options);
         testsupport::ServerDatabase database;
         erpdb::DemoCredentials serverLogin;
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(testsupport::serverErrorOf([&] {
             serverLogin = pgdb::createServerDemoDatabase(database.uri(), { options, false, {} });
         }),
             u"no error"_s);
         const auto embedded = db::openConnection(file, fileLogin.user, fileLogin.password);
         const auto server = db::openConnection(database.uri(), serverLogin.user, serverLogin.password);
-        QCOMPARE(errorOf([&] {
+        QCOMPARE(testsupport::serverErrorOf([&] {
             firstValue(*server, u"SELECT kelvo.enable_role(:1, :2) FROM DUAL"_s,
                 { u"KELVO_USER"_s, serverLogin.rolePassword });
         }),
@@ -423,7 +414,7 @@ private slots:
             QCOMPARE(sortedRows(*server, table), sortedRows(*embedded, table));
 
         // and a database that holds the schemas is refused
-        const QString refused = errorOf([&] {
+        const QString refused = testsupport::serverErrorOf([&] {
             pgdb::createServerDemoDatabase(database.uri(), { options, true, {} });
         });
         QVERIFY2(refused.contains(u"já contém os esquemas do ERP"_s), qPrintable(refused));

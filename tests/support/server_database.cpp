@@ -7,8 +7,6 @@
 #include <libpq-fe.h>
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
 
 namespace testsupport {
 
