@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <cmath>
 #include <vector>
 
 namespace erpdb::demo {
@@ -22,6 +23,16 @@ double dayNumber(QDate date)
 {
     return double(date.toJulianDay() - QDate(1899, 12, 30).toJulianDay());
 }
+
+namespace {
+
+// A time of day of HOURS in whole seconds, as the ERP's dates keep them.
+double timeOfDay(double hours)
+{
+    return std::round(hours * 3600.0) / 86400.0;
+}
+
+} // namespace
 
 QByteArray demoLogoBitmap(int width, int height)
 {
@@ -530,7 +541,7 @@ private:
             remaining -= lotHeads;
             const qint64 lot = ++m_lotId;
             lots.push_back(lot);
-            const double lotTime = slaughterDay + m_random.real(6.0, 21.5) / 24.0;
+            const double lotTime = slaughterDay + timeOfDay(m_random.real(6.0, 21.5));
             m_insertLot->run({ lot, order, qint64(++lotNumber), lotTime,
                 QStringLiteral("C-%1").arg(m_random.between(1, 48), 2, 10, QLatin1Char('0')) });
             int lotRemaining = lotHeads;
@@ -720,8 +731,8 @@ private:
                 ? m_dealers[m_random.between(0, int(m_dealers.size()) - 1)]
                 : m_ranchers[m_random.between(0, int(m_ranchers.size()) - 1)];
             const double arrival = m_random.chance(0.03) ? 0.0
-                : m_random.chance(0.05)                  ? m_random.real(22.0, 23.99) / 24.0
-                                                         : m_random.real(5.0, 20.0) / 24.0;
+                : m_random.chance(0.05)                  ? timeOfDay(m_random.real(22.0, 23.99))
+                                                         : timeOfDay(m_random.real(5.0, 20.0));
             const double received = dayNumber(day) + arrival;
             const double issued = dayNumber(day) - m_random.between(0, 3);
             const Plan& plan = receiptPlans[m_random.pick(planWeights(receiptPlans))];

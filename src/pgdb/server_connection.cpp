@@ -141,11 +141,8 @@ void ServerConnection::setServerClockOffset(double days)
 void ServerConnection::enableRole(const QString& role, const QString& password)
 {
     // PostgreSQL's SET ROLE asks no password: the database's own function checks it first.
-    ServerSql check;
-    check.sql = QStringLiteral("SELECT kelvo.enable_role($1, $2)");
-    check.slotNames = { QStringLiteral("ROLE"), QStringLiteral("PASSWORD") };
-    check.isQuery = true;
-    ServerStatement statement(m_session, check);
+    ServerStatement statement(
+        m_session, translateForServer(QStringLiteral("SELECT kelvo.enable_role(:ROLE, :PASSWORD)")));
     statement.bind(QStringLiteral("ROLE"), role);
     statement.bind(QStringLiteral("PASSWORD"), password);
     statement.execute();

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pgdb {
@@ -30,11 +32,10 @@ const QSet<QString>& clauseWords()
 
 class Translator {
 public:
-    Translator(
-        const QString& text, const Tokens& tokens, QStringList& slotNames, const DialectOptions& options)
+    Translator(const QString& text, const Tokens& tokens, ServerSql& sql, const DialectOptions& options)
         : m_text(text)
         , m_tokens(tokens)
-        , m_slots(slotNames)
+        , m_sql(sql)
         , m_options(options)
     {
     }
@@ -103,21 +104,46 @@ private:
         return list;
     }
 
+    // The parameter $n that carries the bind NAME here: a typed one is shared by every place
+    // of the bind, an untyped one belongs to its place alone.
+    QString parameter(const QString& name, bool typed)
+    {
+        qsizetype slot = m_sql.slotNames.indexOf(name);
+        if (slot < 0) {
+            slot = m_sql.slotNames.size();
+            m_sql.slotNames << name;
+        }
+        const ServerSql::Parameter wanted { slot, typed };
+        auto found = std::find(m_sql.parameters.begin(), m_sql.parameters.end(), wanted);
+        if (!typed || found == m_sql.parameters.end())
+            found = m_sql.parameters.insert(m_sql.parameters.end(), wanted);
+        return u'$' + QString::number(found - m_sql.parameters.begin() + 1);
+    }
+
     // DECODE(e, s1, r1, ..., default): a search matches a null expression when it is null too.
+    // The result has the type of r1, as on the ERP's server: a later result that is a bind
+    // travels untyped, so that the server reads it as r1's type (a number bound where r1 is a
+    // text column is compared as its digits).
     QString decode(std::size_t open, std::size_t close)
     {
         const auto list = arguments(open, close);
         if (list.size() < 3)
             throw backend::ServerError(938, QStringLiteral("not enough arguments for function"));
+        auto later = [&](std::size_t argument) {
+            const auto [begin, end] = list[argument];
+            if (end == begin + 1 && m_tokens[begin].kind == SqlToken::Kind::Bind)
+                return parameter(m_tokens[begin].upper, false);
+            return range(begin, end);
+        };
         const QString expression = range(list[0].first, list[0].second);
         QString out = QStringLiteral("CASE");
         std::size_t i = 1;
         for (; i + 1 < list.size(); i += 2)
             out += QStringLiteral(" WHEN (%1) IS NOT DISTINCT FROM (%2) THEN %3")
                        .arg(expression, range(list[i].first, list[i].second),
-                           range(list[i + 1].first, list[i + 1].second));
+                           i == 1 ? range(list[i + 1].first, list[i + 1].second) : later(i + 1));
         if (i < list.size())
-            out += QStringLiteral(" ELSE ") + range(list[i].first, list[i].second);
+            out += QStringLiteral(" ELSE ") + later(i);
         return out + QStringLiteral(" END");
     }
 
@@ -132,15 +158,9 @@ private:
     {
         const SqlToken& t = m_tokens[i];
         switch (t.kind) {
-        case SqlToken::Kind::Bind: {
-            qsizetype slot = m_slots.indexOf(t.upper);
-            if (slot < 0) {
-                slot = m_slots.size();
-                m_slots << t.upper;
-            }
-            out += u'$' + QString::number(slot + 1);
+        case SqlToken::Kind::Bind:
+            out += parameter(t.upper, true);
             return i;
-        }
         case SqlToken::Kind::Quoted:
             // The server folds unquoted names to capitals, PostgreSQL to small letters.
             out += backend::quoteIdentifier(t.text == t.text.toUpper() ? t.text.toLower() : t.text);
@@ -216,7 +236,7 @@ private:
 
     const QString& m_text;
     const Tokens& m_tokens;
-    QStringList& m_slots;
+    ServerSql& m_sql;
     const DialectOptions& m_options;
     int m_subqueries = 0;
 };
@@ -273,7 +293,7 @@ ServerSql statementOf(const QString& text, const Tokens& tokens, std::size_t beg
         }
         return result;
     }
-    Translator translator(text, tokens, result.slotNames, options);
+    Translator translator(text, tokens, result, options);
     if (inBlock && first.kind == SqlToken::Kind::Word && !statementWords().contains(first.upper)) {
         // A procedure call: NAME or NAME(arguments), NAME qualified by its schema and package.
         std::size_t nameEnd = begin + 1;

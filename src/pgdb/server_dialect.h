@@ -12,8 +12,16 @@ struct ServerSql {
     enum class Kind { Sql, Commit, Rollback, SetRole, Block };
     Kind kind = Kind::Sql;
     QString sql;
-    // Every distinct bind name, upper case, in order of first occurrence: $1, $2, ...
+    // Every distinct bind name, upper case, in order of first occurrence.
     QStringList slotNames;
+    // The server's parameters $1, $2, ...: the bind (index in slotNames) each one carries, and
+    // whether it travels in the bind's own type or untyped, for the server to type by its place.
+    struct Parameter {
+        qsizetype slot = 0;
+        bool typed = true;
+        bool operator==(const Parameter&) const = default;
+    };
+    std::vector<Parameter> parameters;
     bool isQuery = false;
     // SetRole: the role, in the server's small letters, and its password as written.
     QString role;
@@ -29,7 +37,8 @@ struct DialectOptions {
 
 // Translates STATEMENT token by token on the dialect's tokenizer: binds become $n, SYSDATE the
 // session's local time, USER the login in capitals, packaged routines the functions that stand for
-// them (SCHEMA.PACKAGE.ROUTINE is schema.package__routine), DECODE a CASE, NVL a COALESCE, '' a
+// them (SCHEMA.PACKAGE.ROUTINE is schema.package__routine), DECODE a CASE in the type of its first
+// result (a bind that is a later result travels untyped, as the server converts it), NVL a COALESCE, '' a
 // null, DELETE gets its FROM and a sub-query in FROM its alias; an anonymous block becomes its
 // statements, procedures CALLed. What it cannot translate raises a ServerError.
 ServerSql translateForServer(const QString& statement, const DialectOptions& options = {});

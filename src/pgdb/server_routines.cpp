@@ -187,6 +187,39 @@ $$;
 
 } // namespace
 
+QByteArray dateArithmeticStatements()
+{
+    // The functions are plain SQL expressions, which the planner inlines into each statement.
+    // Inside them the catalog's operators are named, or they would call themselves. Whole numbers
+    // get operators of their own: with only numeric ones, "date + 1" would be ambiguous beside
+    // the compatibility extension's operators for its own date type.
+    QByteArray sql = R"(
+CREATE SCHEMA kelvo_sql;
+GRANT USAGE ON SCHEMA kelvo_sql TO PUBLIC;
+CREATE FUNCTION kelvo_sql.days_between(later timestamp, earlier timestamp) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT EXTRACT(EPOCH FROM later OPERATOR(pg_catalog.-) earlier) / 86400 $$;
+CREATE OPERATOR kelvo_sql.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = kelvo_sql.days_between);
+)";
+    const QByteArray moveByDays = R"(
+CREATE FUNCTION kelvo_sql.plus_days(day timestamp, days DAYS) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CAST(day OPERATOR(pg_catalog.+) make_interval(secs => days * 86400) AS timestamp(0)) $$;
+CREATE FUNCTION kelvo_sql.plus_days(days DAYS, day timestamp) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT kelvo_sql.plus_days(day, days) $$;
+CREATE FUNCTION kelvo_sql.minus_days(day timestamp, days DAYS) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT kelvo_sql.plus_days(day, -days) $$;
+CREATE OPERATOR kelvo_sql.+ (LEFTARG = timestamp, RIGHTARG = DAYS, FUNCTION = kelvo_sql.plus_days);
+CREATE OPERATOR kelvo_sql.+ (LEFTARG = DAYS, RIGHTARG = timestamp, FUNCTION = kelvo_sql.plus_days);
+CREATE OPERATOR kelvo_sql.- (LEFTARG = timestamp, RIGHTARG = DAYS, FUNCTION = kelvo_sql.minus_days);
+)";
+    for (const char* const days : { "numeric", "integer" })
+        sql += QByteArray(moveByDays).replace("DAYS", days);
+    return sql;
+}
+
 QByteArrayList serverRoutineStatements(const QByteArray& cryptoSchema)
 {
     return { sessionPackage, errorPackage(), inconsistencyPackage, cattlePackages(),

@@ -15,4 +15,14 @@ namespace pgdb {
 // CRYPTOSCHEMA (an identifier, quoted as needed).
 QByteArrayList serverRoutineStatements(const QByteArray& cryptoSchema);
 
+// Date arithmetic in days, as on the ERP's server: date - date is a number of days (PostgreSQL's
+// timestamps give an interval) and date ± number moves by days, fractions included. They are
+// operators of the schema kelvo_sql, which dateSearchPath puts before pg_catalog so that they
+// take the place of PostgreSQL's own for timestamps; intervals keep working as they do.
+QByteArray dateArithmeticStatements();
+
+// The search path of every session on an ERP database: the date arithmetic, PostgreSQL's own
+// catalog, then the user's and public schemas and the compatibility extension's "oracle".
+inline constexpr char dateSearchPath[] = R"(kelvo_sql, pg_catalog, "$user", public, oracle)";
+
 } // namespace pgdb

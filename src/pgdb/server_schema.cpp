@@ -12,7 +12,6 @@
 #include <cctype>
 #include <memory>
 #include <regex>
-#include <set>
 
 namespace pgdb {
 
@@ -65,25 +64,6 @@ std::string serverTypes(std::string table)
     return table;
 }
 
-// Date minus date counts days on the ERP's server; PostgreSQL's timestamps give an interval.
-std::string dayDifferences(const std::string& view)
-{
-    static const std::regex difference(R"re(\b((?:\w+\.)?(\w+)) - ((?:\w+\.)?(\w+))\b)re");
-    const std::set<std::string>& dates = erpdb::schema::declaredDateColumns();
-    std::string out;
-    auto last = view.cbegin();
-    for (auto found = std::sregex_iterator(view.begin(), view.end(), difference);
-         found != std::sregex_iterator(); ++found) {
-        if (dates.count((*found)[2]) == 0 || dates.count((*found)[4]) == 0)
-            continue;
-        out.append(last, (*found)[0].first);
-        out += "(EXTRACT(EPOCH FROM " + (*found)[1].str() + " - " + (*found)[3].str() + ") / 86400)";
-        last = (*found)[0].second;
-    }
-    out.append(last, view.cend());
-    return out;
-}
-
 std::string serverStatement(const std::string& definition)
 {
     // An index lives in its table's schema and is named without one.
@@ -93,7 +73,7 @@ std::string serverStatement(const std::string& definition)
         return "CREATE INDEX " + lower(index[1]) + unquotedNames(index.suffix());
     if (definition.starts_with("CREATE TABLE"))
         return serverTypes(unquotedNames(definition));
-    return dayDifferences(unquotedNames(definition));
+    return unquotedNames(definition);
 }
 
 struct ResultDeleter {
@@ -136,13 +116,14 @@ QByteArray identifier(pg_conn* connection, const QString& name)
 
 // The settings the module's statements depend on, for every later session on the database and
 // for this one: no JIT (it costs more than the reports' small queries gain), ISO dates as the
-// client reads them, the plant's clock for LOCALTIMESTAMP, orafce's functions after public, and
-// text joined with null giving the text, as on the ERP's server ('a' || NULL is 'a').
+// client reads them, the plant's clock for LOCALTIMESTAMP, date arithmetic in days and orafce's
+// functions after public, and text joined with null giving the text, as on the ERP's server
+// ('a' || NULL is 'a').
 void configureDatabase(pg_conn* connection, const QString& timeZone)
 {
     const QByteArray zone = literal(connection, timeZone);
     const QByteArray settings[] = { "jit = off", "DateStyle = 'ISO'", "TimeZone = " + zone,
-        R"(search_path = "$user", public, oracle)", "orafce.varchar2_null_safe_concat = on" };
+        QByteArray("search_path = ") + dateSearchPath, "orafce.varchar2_null_safe_concat = on" };
     const QByteArray database = identifier(connection, QString::fromUtf8(PQdb(connection)));
     for (const QByteArray& setting : settings) {
         executeOnServer(connection, "ALTER DATABASE " + database + " SET " + setting);
@@ -274,6 +255,7 @@ void installServerSchema(pg_conn* connection, const ServerInstallation& installa
     executeOnServer(connection, "SET client_min_messages = warning");
     executeOnServer(connection, "CREATE EXTENSION IF NOT EXISTS orafce");
     configureDatabase(connection, installation.timeZone.isEmpty() ? serverTimeZone() : installation.timeZone);
+    executeOnServer(connection, dateArithmeticStatements());
     for (const std::string& statement : serverSchemaStatements())
         executeOnServer(connection, QByteArray::fromStdString(statement));
     executeOnServer(connection, sessionTable);

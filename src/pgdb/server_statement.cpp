@@ -170,11 +170,13 @@ void ServerStatement::clearBindings()
 void ServerStatement::execute()
 {
     Session::Parameters parameters;
-    for (std::size_t i = 0; i < m_slots.size(); ++i) {
-        const Slot& slot = m_slots[i];
+    for (const Slot& slot : m_slots) {
         if (!slot.bound)
             throw backend::ServerError(1008, QStringLiteral("not all variables bound"));
-        parameters.types.push_back(slot.type);
+    }
+    for (const ServerSql::Parameter& parameter : m_sql.parameters) {
+        const Slot& slot = m_slots[std::size_t(parameter.slot)];
+        parameters.types.push_back(parameter.typed || slot.binary ? slot.type : 0);
         parameters.values.push_back(slot.null ? nullptr : slot.text.constData());
         parameters.lengths.push_back(int(slot.text.size()));
         parameters.formats.push_back(slot.binary ? 1 : 0);

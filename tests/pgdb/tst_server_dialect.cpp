@@ -1,5 +1,6 @@
 #include "backend/server_error.h"
 #include "db/backends.h"
+#include "pgdb/server_routines.h"
 #include "server_database.h"
 
 #include <QDate>
@@ -46,6 +47,9 @@ private slots:
         QVERIFY2(!testsupport::serverUri().isEmpty(), "the tests' server cluster is not running");
         m_database = std::make_unique<testsupport::ServerDatabase>();
         m_database->run(QString::fromUtf8(schema));
+        m_database->run(QString::fromUtf8(pgdb::dateArithmeticStatements()));
+        m_database->run(u"ALTER DATABASE %1 SET search_path = %2"_s.arg(
+            m_database->name(), QString::fromUtf8(pgdb::dateSearchPath)));
         m_connection = db::openConnection(m_database->uri(), {}, {});
     }
 
@@ -87,6 +91,20 @@ private slots:
         QTest::newRow("MINUS") << u"select 1 from dual minus select 2 from dual"_s << backend::Value(1.0);
         QTest::newRow("SYSDATE") << u"select to_char(sysdate, 'YYYY') from dual"_s
                                  << backend::Value(QString::number(QDate::currentDate().year()));
+        QTest::newRow("date minus date counts days")
+            << u"select timestamp '2026-01-10 18:00:00' - timestamp '2026-01-01 00:00:00' from dual"_s
+            << backend::Value(9.75);
+        QTest::newRow("a day difference beside a number")
+            << u"select nvl(trunc(sysdate) - trunc(sysdate), 5) from dual"_s << backend::Value(0.0);
+        QTest::newRow("date plus whole days")
+            << u"select to_char(timestamp '2025-12-31 00:00:00' + 1, 'DD/MM/YYYY') from dual"_s
+            << backend::Value(u"01/01/2026"_s);
+        QTest::newRow("date minus a fraction of a day")
+            << u"select to_char(timestamp '2026-01-01 00:00:00' - 0.25, 'DD/MM/YYYY HH24:MI') from dual"_s
+            << backend::Value(u"31/12/2025 18:00"_s);
+        QTest::newRow("days plus date")
+            << u"select to_char(2 + timestamp '2026-01-01 00:00:00', 'DD/MM/YYYY') from dual"_s
+            << backend::Value(u"03/01/2026"_s);
         QTest::newRow("a comment keeps its text")
             << u"select 'a' /* :nada, decode( */ || 'b' from dual -- fim"_s << backend::Value(u"ab"_s);
     }
@@ -107,6 +125,33 @@ private slots:
         block->execute();
         QCOMPARE(firstValue(*m_connection, u"select texto from kelvo.registro where id = 7"_s),
             backend::Value(u"sete"_s));
+    }
+
+    // As on the ERP's server, DECODE's result has the type of its first result: a number bound
+    // as a later result is read as text where the first result is a text column.
+    void shouldTypeDecodeAsItsFirstResult_data()
+    {
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("0 keeps every row") << 0.0 << QStringList { u"5"_s, u"x"_s };
+        QTest::newRow("a code keeps its digits") << 5.0 << QStringList { u"5"_s };
+    }
+
+    void shouldTypeDecodeAsItsFirstResult()
+    {
+        QFETCH(double, code);
+        QFETCH(QStringList, expected);
+        m_connection->execute(u"insert into kelvo.registro values (1, '5')"_s);
+        m_connection->execute(u"insert into kelvo.registro values (2, 'x')"_s);
+        const auto query
+            = m_connection->prepare(u"select texto from kelvo.registro"
+                                    " where texto = decode(:codigo, 0, texto, :codigo) order by id"_s);
+        query->bind(u"codigo"_s, code);
+        query->execute();
+        QStringList texts;
+        while (query->next())
+            texts << std::get<QString>(query->value(0));
+        QCOMPARE(texts, expected);
     }
 
     void shouldUndoTheWholeBlockWhenOneOfItsStatementsFails_data()
