@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "backend/server_error.h"
+#include "db/backends.h"
 #include "db/deployment_settings.h"
 #include "db/error.h"
 #include "erpdb/erp_database_file.h"
@@ -78,6 +79,9 @@ std::optional<QString> createDemoDatabase(
 QString deploymentDatabase(Console& console)
 {
     const db::DeploymentSettings settings = db::DeploymentSettings::load();
+    // A server is the host's to reach: whether it is there and holds the ERP shows on logging in.
+    if (db::namesServer(settings.serverName))
+        return settings.serverName;
     if (!settings.serverName.isEmpty() && QFileInfo::exists(settings.serverName)) {
         if (const auto reason = erpdb::whyNotAnErpDatabase(settings.serverName)) {
             console.err << QStringLiteral("materia-prima: %1 is not an ERP database: %2\n")

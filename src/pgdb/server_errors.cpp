@@ -82,6 +82,9 @@ backend::ServerError serverErrorOf(const ErrorReport& report)
         return backend::ServerError(918, QStringLiteral("column ambiguously defined"));
     if (state == u"42P07" || state == u"42710" || state == u"42723")
         return backend::ServerError(955, QStringLiteral("name is already used by an existing object"));
+    // 42803 stands for both an aggregate where none is allowed and a column outside GROUP BY.
+    if (state == u"42803" && message.startsWith(QStringLiteral("aggregate functions are not allowed")))
+        return backend::ServerError(934, QStringLiteral("group function is not allowed here"));
     if (state == u"42803")
         return backend::ServerError(979, QStringLiteral("not a GROUP BY expression"));
     if (state == u"42P20")

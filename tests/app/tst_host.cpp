@@ -5,6 +5,7 @@
 #include "app/host.h"
 #include "app/report_command.h"
 #include "erp_database.h"
+#include "host_run.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,10 +59,10 @@ private slots:
                 settings.setValue(u"Connection/DefaultCompany"_s, defaultCompany);
         }
 
-        QCOMPARE(companyTheWindowOpensOn(), shown);
+        QCOMPARE(testsupport::companyTheWindowOpensOn(), shown);
 
         const QString json = m_folder.filePath(u"analitico.json"_s);
-        QCOMPARE(runCommand(&app::runReportCommand,
+        QCOMPARE(testsupport::runCommand(&app::runReportCommand,
                      { u"--db"_s, m_database->file(), u"--style"_s, u"analitico"_s, u"--from"_s,
                          u"01/01/2026"_s, u"--to"_s, u"31/01/2026"_s, u"--out"_s, json }),
             int(app::Success));
@@ -73,47 +74,6 @@ private slots:
     }
 
 private:
-    // Runs the host with a non-modal window and reads the company it shows, then closes it as
-    // the user would.
-    QString companyTheWindowOpensOn()
-    {
-        QString shown = u"<no window>"_s;
-        QTimer poll;
-        int attempts = 0;
-        connect(&poll, &QTimer::timeout, [&] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (!window->isVisible() || window->windowTitle() != u"Reporting Matéria-Prima"_s)
-                    continue;
-                if (auto* company = window->findChild<QComboBox*>(u"DBLookupComboEmpresa"_s))
-                    shown = company->currentText();
-                window->close();
-                QCoreApplication::quit();
-                return;
-            }
-            if (++attempts > 500)
-                QCoreApplication::quit();
-        });
-        poll.start(10);
-        const int status = runCommand(&app::runHost, { u"--non-modal"_s, u"--language"_s, u"1"_s });
-        return status == app::Success ? shown : u"<exit status %1>"_s.arg(status);
-    }
-
-    int runCommand(int (*command)(const QStringList&, app::Console&), const QStringList& arguments)
-    {
-        QString in;
-        QString out;
-        QString err;
-        QTextStream input(&in);
-        QTextStream output(&out);
-        QTextStream errors(&err);
-        app::Console console { input, output, errors };
-        const int status = command(arguments, console);
-        errors.flush();
-        if (!err.isEmpty())
-            qWarning("%s", qPrintable(err));
-        return status;
-    }
-
     QTemporaryDir m_folder;
     std::unique_ptr<testsupport::ErpDatabase> m_database;
 };

@@ -206,6 +206,10 @@ private slots:
             << u"ORA-02292: integrity constraint (KELVO_PEC.LOTE_ESPECIE_FKEY) violated - child record found"_s;
         QTest::newRow("division by zero")
             << u"select 1 / 0 from dual"_s << u"ORA-01476: divisor is equal to zero"_s;
+        QTest::newRow("group function in WHERE") << u"select 1 from kelvo_pec.especie where count(*) > 0"_s
+                                                 << u"ORA-00934: group function is not allowed here"_s;
+        QTest::newRow("not a GROUP BY expression")
+            << u"select nome, count(*) from kelvo_pec.especie"_s << u"ORA-00979: not a GROUP BY expression"_s;
         QTest::newRow("syntax") << u"select from where"_s
                                 << u"ORA-00900: invalid SQL statement (syntax error at or near \"where\")"_s;
         QTest::newRow("the application's own error")

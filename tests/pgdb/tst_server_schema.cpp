@@ -347,9 +347,12 @@ private slots:
 
     void shouldHandOverOnlyTheConnectionsOwnRows()
     {
-        // Given two hosts, each leaving its hand-over rows at the same time
+        // Given two hosts logged in as the ERP logs in, with its role, each leaving its
+        // hand-over rows at the same time
         const auto first = serverConnection();
         const auto second = serverConnection();
+        for (backend::Connection* host : { first.get(), second.get() })
+            run(*host, u"SET ROLE KELVO_USER IDENTIFIED BY "_s + rolePassword);
         const QString insert
             = u"INSERT INTO kelvo.kelvo_session (name, c_value, n_value) VALUES (:1, :2, :3)"_s;
         run(*first, insert, { u"*BDE*LANGUAGE"_s, u"3"_s, 1.0 });
