@@ -1,6 +1,7 @@
 #include "db/backends.h"
 
 #include "backend/server_error.h"
+#include "db/error.h"
 #include "erpdb/connection.h"
 #include "pgdb/server_connection.h"
 
@@ -21,8 +22,13 @@ bool namesServer(const QString& serverName)
 std::unique_ptr<backend::Connection> openConnection(
     const QString& serverName, const QString& user, const QString& password)
 {
-    if (namesServer(serverName))
+    if (namesServer(serverName)) {
+        // A server name is shown and kept wherever the database is named.
+        if (pgdb::holdsPassword(serverName))
+            throw Error(QStringLiteral("the server name holds a password: give the password as the login's, "
+                                       "in PGPASSWORD or in ~/.pgpass, never in the server name"));
         return pgdb::ServerConnection::open(serverName, user, password);
+    }
     return erpdb::Connection::open(serverName, user, password);
 }
 

@@ -12,7 +12,8 @@ namespace db {
 // libpq's "key=value …" form. Anything else is the file of an embedded database.
 bool namesServer(const QString& serverName);
 
-// Logs USER in to the database SERVERNAME names, through the client that serves it.
+// Logs USER in to the database SERVERNAME names, through the client that serves it. A server name
+// that holds a password is refused with a db::Error, before anything is sent.
 std::unique_ptr<backend::Connection> openConnection(
     const QString& serverName, const QString& user, const QString& password);
 

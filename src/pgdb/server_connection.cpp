@@ -56,6 +56,18 @@ ServerConnection::~ServerConnection()
         PQfinish(m_session.connection());
 }
 
+bool holdsPassword(const QString& connectionString)
+{
+    const QByteArray text = connectionString.trimmed().toUtf8();
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(text.constData(), nullptr), &PQconninfoFree);
+    for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
+            return true;
+    }
+    return false;
+}
+
 std::unique_ptr<ServerConnection> ServerConnection::open(
     const QString& connectionString, const QString& user, const QString& password)
 {

@@ -13,6 +13,10 @@ struct pg_conn;
 namespace pgdb {
 
 // A session on an ERP database kept by a PostgreSQL server, spoken to through libpq.
+// Whether CONNECTIONSTRING carries a password of its own (user:password@ in a URI, or a password
+// parameter or keyword).
+bool holdsPassword(const QString& connectionString);
+
 class ServerConnection final : public backend::Connection {
 public:
     // Connects to the server that CONNECTIONSTRING names (a URI "postgresql://…" or libpq's

@@ -1,6 +1,7 @@
 #include "backend/date_time.h"
 #include "backend/server_error.h"
 #include "db/backends.h"
+#include "db/error.h"
 #include "pgdb/server_connection.h"
 #include "server_database.h"
 #include "server_error_text.h"
@@ -59,6 +60,30 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, server);
         QCOMPARE(db::namesServer(name), server);
+    }
+
+    // A server name is shown and kept wherever the database is named: it must not carry the
+    // password.
+    void shouldRefuseAServerNameHoldingAPassword_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("URI") << u"postgresql://compras:Segredo1@erp.planta/kelvo"_s;
+        QTest::newRow("URI parameter") << u"postgresql:///kelvo?host=/run/postgresql&password=Segredo1"_s;
+        QTest::newRow("keywords") << u"host=erp.planta dbname=kelvo password=Segredo1"_s;
+    }
+
+    void shouldRefuseAServerNameHoldingAPassword()
+    {
+        QFETCH(QString, name);
+        QString refusal;
+        try {
+            db::openConnection(name, u"compras"_s, {});
+        } catch (const db::Error& error) {
+            refusal = error.message();
+        }
+        QCOMPARE(refusal,
+            u"the server name holds a password: give the password as the login's, in PGPASSWORD or in "
+            "~/.pgpass, never in the server name"_s);
     }
 
     void shouldLogInAsTheServerChecks_data()
