@@ -47,8 +47,10 @@ enum class QuarteredWeight { Summed, Left };
 // this statement selects. PESO_QUARTEIO, each line's lot's whole quartered weight, is 0 when
 // QUARTERED is Left.
 //
-// The lot's figures (quartered weight, term, purchase unit, settlement total) are taken once per
-// lot and settlement, in a level grouped on its keys, rather than once per price line.
+// The lot's figures (quartered weight, term, settlement total) are taken once per lot and
+// settlement, in a level grouped on its keys, rather than once per price line; the purchase unit
+// once per company and the species group, kind and sex once per weighing classification, each in
+// a small level of its own that the lines look up.
 QString slaughterGroups(const QString& periodFilter, QuarteredWeight quartered)
 {
     return QStringLiteral(R"(
@@ -69,26 +71,31 @@ SELECT CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, ID_GENERO, SEXO, DATA_ABATE, PRAZ
                        LT.PESO_QUARTEIO, LT.ID_ACERTO, LT.VALOR_ACERTO,
                        DECODE(LT.UNIDADE_COMPRA, '@', LO.PESO / 15, LO.PESO) * LO.VALOR_UNITARIO VALOR_NOMINAL
                   FROM (SELECT LA.ID_LOTE_ABATE, LA.DATA, OC.CODIGO_EMPRESA, OC.DATA_ABATE, OC.PESO_MORTO,
-                               KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(OC.CODIGO_EMPRESA) UNIDADE_COMPRA,
-                               A.ID_ACERTO,
+                               EU.UNIDADE_COMPRA, A.ID_ACERTO,
                                %1 PESO_QUARTEIO,
                                %2 PRAZO_MEDIO,
                                KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO) VALOR_ACERTO
                           FROM KELVO_PEC.LOTE_ABATE LA
                           JOIN KELVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-                          JOIN KELVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+                          JOIN (SELECT EMP.CODIGO_EMPRESA,
+                                       KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(EMP.CODIGO_EMPRESA) UNIDADE_COMPRA
+                                  FROM KELVO_FIS.EMPRESA EMP
+                                 GROUP BY EMP.CODIGO_EMPRESA) EU ON EU.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
                           JOIN KELVO_PEC.ACERTO_LOTE AL ON AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
                           JOIN KELVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
                          WHERE OC.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, OC.CODIGO_EMPRESA, :CODIGO_EMPRESA)
                            AND A.CANCELADO = 0
                            AND %3
                          GROUP BY LA.ID_LOTE_ABATE, LA.DATA, OC.ID_ORDEM_COMPRA_GADO, OC.CODIGO_EMPRESA, OC.DATA_ABATE,
-                                  OC.PESO_MORTO, A.ID_ACERTO) LT
+                                  OC.PESO_MORTO, EU.UNIDADE_COMPRA, A.ID_ACERTO) LT
                   JOIN KELVO_PEC.LOTE_ABATE_PRECO LO ON LO.ID_LOTE_ABATE = LT.ID_LOTE_ABATE
-                  JOIN KELVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM
-                  JOIN KELVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO
-                  JOIN KELVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE
-                  JOIN KELVO_PEC.GENERO G ON G.ID_GENERO = E.ID_GENERO
+                  JOIN (SELECT CA.ID_CLASSIFICACAO_PESAGEM, E.ID_GRUPO_ESPECIE, E.ID_GENERO, E.SEXO
+                          FROM KELVO_PEC.CLASSIFICACAO_PESAGEM CA
+                          JOIN KELVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO
+                          JOIN KELVO_PEC.GRUPO_ESPECIE GE ON GE.ID_GRUPO_ESPECIE = E.ID_GRUPO_ESPECIE
+                          JOIN KELVO_PEC.GENERO G ON G.ID_GENERO = E.ID_GENERO
+                         GROUP BY CA.ID_CLASSIFICACAO_PESAGEM, E.ID_GRUPO_ESPECIE, E.ID_GENERO, E.SEXO) E
+                    ON E.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM
                  WHERE LO.QUANTIDADE > 0) L)
  GROUP BY CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, ID_GENERO, SEXO, DATA_ABATE, PRAZO_MEDIO)")
         .arg(quartered == QuarteredWeight::Summed ? QString::fromUtf16(quarteredWeightOfLot)
@@ -147,19 +154,26 @@ SELECT S.ID_GRUPO_ESPECIE, GE.DESCRICAO DESCRICAO_GRUPO_ESPECIE, S.ID_GENERO, S.
 
 QStringList Q_ComprasSQL()
 {
+    // Summed by the product's key alone and named after: a product's code and description go
+    // with its key. The order is the one grouping by description, code and key gave.
     return linesOf(QStringLiteral(R"(
-SELECT RM.SEQUENCIAL_PRODUTO, RM.CODIGO_PRODUTO, RM.DESCRICAO_PRODUTO,
-       SUM(RM.QTDE_NOTA) QTDE_NOTA, SUM(RM.PESO_NOTA) PESO_NOTA, SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_NOTA,
-       SUM(RM.QTDE_RECEPCAO) QTDE_RECEPCAO, SUM(RM.PESO_RECEPCAO) PESO_RECEPCAO,
-       SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_RECEPCAO,
-       SUM(RM.QTDE_NOTA) - SUM(RM.QTDE_RECEPCAO) QTDE_DIFERENCA,
-       SUM(RM.PESO_NOTA) - SUM(RM.PESO_RECEPCAO) PESO_DIFERENCA,
-       SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) - SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_DIFERENCA
-  FROM KELVO_PEC.V_RELACAO_MATERIAPRIMA RM
- WHERE RM.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, RM.CODIGO_EMPRESA, :CODIGO_EMPRESA)
-   AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL + 0.99999
-   AND RM.TIPO_RECEPCAO IN ('R', 'C', 'M')
- GROUP BY RM.DESCRICAO_PRODUTO, RM.CODIGO_PRODUTO, RM.SEQUENCIAL_PRODUTO)"));
+SELECT P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO DESCRICAO_PRODUTO,
+       S.QTDE_NOTA, S.PESO_NOTA, S.VALOR_NOTA, S.QTDE_RECEPCAO, S.PESO_RECEPCAO, S.VALOR_RECEPCAO,
+       S.QTDE_NOTA - S.QTDE_RECEPCAO QTDE_DIFERENCA,
+       S.PESO_NOTA - S.PESO_RECEPCAO PESO_DIFERENCA,
+       S.VALOR_NOTA - S.VALOR_RECEPCAO VALOR_DIFERENCA
+  FROM (SELECT RM.SEQUENCIAL_PRODUTO,
+               SUM(RM.QTDE_NOTA) QTDE_NOTA, SUM(RM.PESO_NOTA) PESO_NOTA,
+               SUM(RM.VALOR_UNITARIO * RM.PESO_NOTA) VALOR_NOTA,
+               SUM(RM.QTDE_RECEPCAO) QTDE_RECEPCAO, SUM(RM.PESO_RECEPCAO) PESO_RECEPCAO,
+               SUM(RM.VALOR_UNITARIO * RM.PESO_RECEPCAO) VALOR_RECEPCAO
+          FROM KELVO_PEC.V_RELACAO_MATERIAPRIMA RM
+         WHERE RM.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, RM.CODIGO_EMPRESA, :CODIGO_EMPRESA)
+           AND RM.DATA_RECEPCAO BETWEEN :DATA_INICIAL AND :DATA_FINAL + 0.99999
+           AND RM.TIPO_RECEPCAO IN ('R', 'C', 'M')
+         GROUP BY RM.SEQUENCIAL_PRODUTO) S
+  JOIN KELVO_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = S.SEQUENCIAL_PRODUTO
+ ORDER BY P.DESCRICAO NULLS FIRST, P.CODIGO_PRODUTO NULLS FIRST, P.SEQUENCIAL_PRODUTO NULLS FIRST)"));
 }
 
 QStringList Q_ValorPorPrazoSQL()
