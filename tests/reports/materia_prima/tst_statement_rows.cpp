@@ -1,7 +1,7 @@
 // The report's statements give, row for row and column for column, what the statements first
 // written for the reports gave: the slaughter by species, the purchases by product, the values by
-// payment term and the analytic lines with their sums and averages, over demo databases of several seeds and a
-// hand-made database of the cases the other tests pin.
+// payment term and the analytic lines with their sums and averages, over demo databases of several
+// seeds and a hand-made database of the cases the other tests pin.
 
 #include "analytic_fixture.h"
 #include "demo_fixture.h"
