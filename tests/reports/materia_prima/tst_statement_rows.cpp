@@ -1,7 +1,7 @@
 // The report's statements give, row for row and column for column, what the statements first
-// written for the reports gave: the slaughter by species, the values by payment term and the
-// analytic lines with their sums and averages, over demo databases of several seeds and a
-// hand-made database of the cases the other tests pin.
+// written for the reports gave: the slaughter by species, the purchases by product, the values by
+// payment term and the analytic lines with their sums and averages, over demo databases of several
+// seeds and a hand-made database of the cases the other tests pin.
 
 #include "analytic_fixture.h"
 #include "demo_fixture.h"
@@ -221,6 +221,7 @@ private slots:
         const QList<std::pair<QString, QVariant>> period = { { u"CODIGO_EMPRESA"_s, company },
             { u"DATA_INICIAL"_s, initial }, { u"DATA_FINAL"_s, final } };
         const auto abate = openEarlier(testsupport::earlier::Q_Abate, period);
+        const auto compras = openEarlier(testsupport::earlier::Q_Compras, period);
         const auto valorPorPrazo = openEarlier(testsupport::earlier::Q_ValorPorPrazo, period);
         const auto analitico = openEarlier(testsupport::earlier::Q_Analitico,
             period
@@ -228,12 +229,14 @@ private slots:
                     { u"ID_ESPECIE_GADO"_s, 0.0 }, { u"CODIGO_PRODUTO"_s, 0.0 }, { u"CIDADE"_s, 0.0 },
                     { u"UF"_s, u"E"_s } });
         QVERIFY(abate->RecordCount() > 1);
+        QVERIFY(compras->RecordCount() > 1);
         QVERIFY(valorPorPrazo->RecordCount() > 1);
         QVERIFY(analitico->RecordCount() > 1);
 
         // A sum of doubles taken in another order may differ in its last digit.
         const double lastDigit = 1e-12;
         QCOMPARE(firstDifference(*abate, synthetic.Q_Abate(), lastDigit), QString());
+        QCOMPARE(firstDifference(*compras, synthetic.Q_Compras(), lastDigit), QString());
         QCOMPARE(firstDifference(*valorPorPrazo, synthetic.Q_ValorPorPrazo(), lastDigit), QString());
         QCOMPARE(firstDifference(*analitico, analytic.Q_Analitico(), lastDigit), QString());
     }
