@@ -132,12 +132,24 @@ void configureDatabase(pg_conn* connection, const QString& timeZone)
 }
 
 // Each connection sees and deletes only the hand-over rows it wrote itself: two hosts handing over
-// at the same time never read each other's. A row belongs to the server process and its start,
-// so that a later connection given the same process id does not inherit what an earlier one left.
+// at the same time never read each other's. A row belongs to a random key that the connection
+// draws the first time it needs one and keeps in a setting of its own, so that a later connection
+// never inherits what an earlier one left. The key needs no privilege: after SET ROLE the server's
+// activity view hides the connection's own start from the role. A key drawn in a transaction that
+// rolls back goes with the rows written under it.
 const char* const sessionTable = R"(
-CREATE FUNCTION kelvo.kelvo_session_key() RETURNS text LANGUAGE sql STABLE
-AS $$ SELECT pg_backend_pid() || '@' || extract(epoch FROM backend_start)
-        FROM pg_stat_get_activity(pg_backend_pid()) $$;
+CREATE FUNCTION kelvo.kelvo_session_key() RETURNS text LANGUAGE plpgsql VOLATILE
+AS $$
+DECLARE
+    v_key text := current_setting('kelvo.session_key', true);
+BEGIN
+    IF v_key IS NULL OR v_key = '' THEN
+        v_key := gen_random_uuid()::text;
+        PERFORM set_config('kelvo.session_key', v_key, false);
+    END IF;
+    RETURN v_key;
+END
+$$;
 ALTER TABLE kelvo.kelvo_session ADD COLUMN sessao text NOT NULL DEFAULT kelvo.kelvo_session_key();
 ALTER TABLE kelvo.kelvo_session ENABLE ROW LEVEL SECURITY;
 ALTER TABLE kelvo.kelvo_session FORCE ROW LEVEL SECURITY;
