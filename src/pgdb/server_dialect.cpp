@@ -2,6 +2,7 @@
 
 #include "backend/server_error.h"
 #include "backend/sql_tokenizer.h"
+#include "pgdb/server_routines.h"
 
 #include <QSet>
 
@@ -223,7 +224,20 @@ private:
         // SCHEMA.PACKAGE.ROUTINE: a packaged routine, called with or without parentheses.
         if (wordAt(i + 2) && wordAt(i + 4) && symbolAt(i + 1, u".") && symbolAt(i + 3, u".")
             && !symbolAt(i + 5, u".") && !(i > 0 && symbolAt(i - 1, u"."))) {
-            out += serverRoutineName(t.upper + u'.' + m_tokens[i + 2].upper + u'.' + m_tokens[i + 4].upper);
+            const QString name
+                = serverRoutineName(t.upper + u'.' + m_tokens[i + 2].upper + u'.' + m_tokens[i + 4].upper);
+            if (symbolAt(i + 5, u"(")) {
+                const std::size_t close = matching(i + 5);
+                const auto list = arguments(i + 5, close);
+                if (close < end && list.size() == 1) {
+                    const QString inlined = inlineRoutineCall(name, range(list[0].first, list[0].second));
+                    if (!inlined.isEmpty()) {
+                        out += inlined;
+                        return close;
+                    }
+                }
+            }
+            out += name;
             if (!symbolAt(i + 5, u"("))
                 out += QStringLiteral("()");
             return i + 4;

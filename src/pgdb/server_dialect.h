@@ -37,7 +37,8 @@ struct DialectOptions {
 
 // Translates STATEMENT token by token on the dialect's tokenizer: binds become $n, SYSDATE the
 // session's local time, USER the login in capitals, packaged routines the functions that stand for
-// them (SCHEMA.PACKAGE.ROUTINE is schema.package__routine), DECODE a CASE in the type of its first
+// them (SCHEMA.PACKAGE.ROUTINE is schema.package__routine; one that reads a row by its argument is
+// written in place as the sub-query of inlineRoutineCall), DECODE a CASE in the type of its first
 // result (a bind that is a later result travels untyped, as the server converts it), NVL a COALESCE, '' a
 // null, DELETE gets its FROM and a sub-query in FROM its alias; an anonymous block becomes its
 // statements, procedures CALLed. What it cannot translate raises a ServerError.

@@ -136,6 +136,13 @@ BEGIN ATOMIC
 END;
 )";
 
+// The cattle routines' rows: the company's purchase parameter U and the settlement A, read by the
+// routine's argument %1.
+const char* const purchaseUnitRow
+    = R"((SELECT 1) mp_routine_one LEFT JOIN (SELECT * FROM kelvo_pec.param_ordem_compra_gado mp_routine_row WHERE mp_routine_row.codigo_empresa = (%1)) U ON TRUE)";
+const char* const settlementRow
+    = R"((SELECT * FROM kelvo_pec.acerto mp_routine_row WHERE mp_routine_row.id_acerto = (%1)) A)";
+
 // Written over the same expressions as the views, so that routine and views agree.
 QByteArray cattlePackages()
 {
@@ -186,6 +193,19 @@ $$;
 }
 
 } // namespace
+
+QString inlineRoutineCall(const QString& serverName, const QString& argument)
+{
+    if (serverName == u"kelvo_pec.pkg_param_ordem_compra_gado__unidade_compra")
+        return QStringLiteral("(SELECT CAST(%1 AS text) FROM %2)")
+            .arg(QLatin1StringView(erpdb::schema::purchaseUnitExpression),
+                QString::fromLatin1(purchaseUnitRow).arg(argument));
+    if (serverName == u"kelvo_pec.pkg_acerto__valor_total_acerto")
+        return QStringLiteral("(SELECT %1 FROM %2)")
+            .arg(QLatin1StringView(erpdb::schema::settlementTotalExpression),
+                QString::fromLatin1(settlementRow).arg(argument));
+    return QString();
+}
 
 QByteArray dateArithmeticStatements()
 {

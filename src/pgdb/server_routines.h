@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
 
 namespace pgdb {
 
@@ -14,6 +15,14 @@ namespace pgdb {
 // checks the password kept in kelvo.role_password as a crypt() hash of the extension in schema
 // CRYPTOSCHEMA (an identifier, quoted as needed).
 QByteArrayList serverRoutineStatements(const QByteArray& cryptoSchema);
+
+// What the function SERVERNAME (a server routine name) returns for ARGUMENT (translated SQL), as
+// a scalar sub-query that the statement runs in place of the call; empty text for a routine that
+// has none. A SQL function that reads a table is never inlined by the planner: each call starts
+// an executor of its own, where a sub-query plan is only run again with the new value. The
+// routine's own names stay inside a derived table, so that ARGUMENT's names keep naming the
+// statement's rows.
+QString inlineRoutineCall(const QString& serverName, const QString& argument);
 
 // Date arithmetic in days, as on the ERP's server: date - date is a number of days (PostgreSQL's
 // timestamps give an interval) and date ± number moves by days, fractions included. They are

@@ -207,7 +207,11 @@ int ServerStatement::columnCount() const
 
 QString ServerStatement::columnName(int column) const
 {
-    return QString::fromUtf8(PQfname(m_result.get(), column)).toUpper();
+    // PostgreSQL folds unquoted names to small letters, and the dialect writes a quoted name in
+    // capitals in small letters too: both are the server's capitals. A name with a capital letter
+    // was quoted as it is ("Código") and keeps its case, as on the ERP's server.
+    const QString name = QString::fromUtf8(PQfname(m_result.get(), column));
+    return name == name.toLower() ? name.toUpper() : name;
 }
 
 backend::ColumnType ServerStatement::columnType(int column) const

@@ -188,7 +188,8 @@ private slots:
         QStringList names;
         for (int column = 0; column < 6; ++column)
             names << statement->columnName(column);
-        QCOMPARE(names, (QStringList { u"ID"_s, u"PESO"_s, u"DATA"_s, u"NOME"_s, u"FOTO"_s, u"NADA"_s }));
+        // Unquoted names in capitals, a quoted alias as written.
+        QCOMPARE(names, (QStringList { u"ID"_s, u"PESO"_s, u"DATA"_s, u"Nome"_s, u"FOTO"_s, u"NADA"_s }));
         QCOMPARE(statement->columnType(0), backend::ColumnType::Number);
         QCOMPARE(statement->columnType(2), backend::ColumnType::Date);
         QCOMPARE(statement->columnType(3), backend::ColumnType::Text);

@@ -251,6 +251,45 @@ private slots:
         QCOMPARE(server, embedded);
     }
 
+    // The routines that read one row by their argument are written into the statement as sub-queries,
+    // which the planner runs per row without a function call. An alias of the statement that the
+    // routine's own query also uses must still name the statement's row.
+    void shouldReadTheRoutinesRowsInPlace_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("settlement total") << u"SELECT KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO)"
+                                             " FROM KELVO_PEC.ACERTO A ORDER BY A.ID_ACERTO"_s
+                                          << u"pkg_acerto__valor_total_acerto"_s << u"900.65;50"_s;
+        QTest::newRow("purchase unit")
+            << u"SELECT KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(U.ID_ACERTO - 9)"
+               " FROM KELVO_PEC.ACERTO U ORDER BY U.ID_ACERTO"_s
+            << u"pkg_param_ordem_compra_gado__unidade_compra"_s << u"@;KG"_s;
+    }
+
+    void shouldReadTheRoutinesRowsInPlace()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, routine);
+        QFETCH(QString, expected);
+        const auto plan = m_server->prepare(u"EXPLAIN (VERBOSE) "_s + statement);
+        plan->execute();
+        QString lines;
+        while (plan->next())
+            lines += textOf(plan->value(0)) + u'\n';
+        QVERIFY2(!lines.isEmpty() && !lines.contains(routine), qPrintable(lines));
+        const auto rows = m_server->prepare(statement);
+        rows->execute();
+        QStringList values;
+        while (rows->next()) {
+            const backend::Value value = rows->value(0);
+            values << (std::holds_alternative<double>(value) ? QString::number(std::get<double>(value))
+                                                             : textOf(value));
+        }
+        QCOMPARE(values.join(u';'), expected);
+    }
+
     void shouldKeepTheCompanyAsTheEmbeddedSession_data()
     {
         QTest::addColumn<backend::Value>("company");
