@@ -1,5 +1,7 @@
 # Helpers shared by the layer, test and benchmark folders.
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+
 # mp_add_layer(NAME target SOURCES_DIR dir LIBS ...)
 # A static library, position independent so that the shared module can take it in,
 # built from every .cpp of the folder (new files join without touching CMake).
@@ -19,6 +21,7 @@ function(mp_add_layer target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  mp_share_precompiled_headers(${target} LIBS ${ARG_LIBS})
 endfunction()
 
 # mp_add_tests(LABEL label [SERVER] LIBS ...)
@@ -32,6 +35,7 @@ function(mp_add_tests)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE Qt6::Test mp_test_support ${ARG_LIBS})
+    mp_share_precompiled_headers(${name} LIBS mp_test_support)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${ARG_LABEL}
@@ -49,7 +53,9 @@ function(mp_add_bench name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  mp_share_precompiled_headers(${name} LIBS ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS bench
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
