@@ -1,5 +1,20 @@
 # Helpers shared by the layer, test and benchmark folders.
 
+include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
+
+# Each unit that includes Qt's headers spends seconds instantiating the templates they use, however
+# little code of its own it has, and a precompiled header does not keep that work. A layer's units
+# therefore compile a few at a time, as one unit per batch; small batches keep the rebuild after
+# touching one file short. Turn off to compile every file on its own (to check that it stands alone).
+option(MP_UNITY_BUILD "Compile each layer's sources in batches" ON)
+set(MP_UNITY_BATCH_SIZE 6 CACHE STRING "How many sources of a layer compile as one unit")
+
+# mp_compile_in_batches(target)
+function(mp_compile_in_batches target)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${MP_UNITY_BUILD} UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MP_UNITY_BATCH_SIZE})
+endfunction()
+
 # mp_add_layer(NAME target SOURCES_DIR dir LIBS ...)
 # A static library, position independent so that the shared module can take it in,
 # built from every .cpp of the folder (new files join without touching CMake).
@@ -19,6 +34,8 @@ function(mp_add_layer target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+  mp_share_precompiled_headers(${target} LIBS ${ARG_LIBS})
+  mp_compile_in_batches(${target})
 endfunction()
 
 # mp_add_tests(LABEL label [SERVER] LIBS ...)
@@ -32,6 +49,8 @@ function(mp_add_tests)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE Qt6::Test mp_test_support ${ARG_LIBS})
+    mp_share_precompiled_headers(${name} LIBS mp_test_support)
+    mp_skip_precompiled_headers_for_moc(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${ARG_LABEL}
@@ -49,7 +68,10 @@ function(mp_add_bench name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  mp_share_precompiled_headers(${name} LIBS ${ARG_LIBS})
+  mp_skip_precompiled_headers_for_moc(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS bench
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

@@ -4,6 +4,7 @@
 #include "erpdb/demo_generator.h"
 #include "erpdb/schema_sqlite.h"
 #include "erpdb/server_objects.h"
+#include "erpdb/sqlite_statement.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,14 +14,6 @@
 #include <memory>
 
 namespace erpdb {
-
-namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-
-} // namespace
 
 // Two demo databases never share a password. Upper-case letters and digits only, as the data
 // module gives the role password to SET ROLE unquoted; 24 of these 32 characters hold 120 bits.
@@ -46,7 +39,7 @@ DemoCredentials createDemoDatabase(const QString& file, const DemoOptions& optio
     const QByteArray path = QFile::encodeName(file);
     const int opened
         = sqlite3_open_v2(path.constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::unique_ptr<sqlite3, CloseDatabase> handle(raw);
+    SqliteDatabaseHandle handle(raw);
     if (opened != SQLITE_OK)
         throw backend::ServerError(20002,
             QStringLiteral("não foi possível criar %1: %2")

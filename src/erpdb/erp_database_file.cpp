@@ -13,14 +13,6 @@
 
 namespace erpdb {
 
-namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-
-} // namespace
-
 std::optional<QString> whyNotAnErpDatabase(const QString& file)
 {
     if (QFileInfo(file).size() == 0)
@@ -28,7 +20,7 @@ std::optional<QString> whyNotAnErpDatabase(const QString& file)
     sqlite3* raw = nullptr;
     const int opened
         = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-    const std::unique_ptr<sqlite3, CloseDatabase> handle(raw);
+    const SqliteDatabaseHandle handle(raw);
     if (opened != SQLITE_OK)
         return QString::fromUtf8(sqlite3_errmsg(raw));
     // Another session may be writing the file: wait for it as a connection would.

@@ -11,6 +11,11 @@ void SqliteFinalizer::operator()(sqlite3_stmt* statement) const
     sqlite3_finalize(statement);
 }
 
+void SqliteCloser::operator()(sqlite3* handle) const
+{
+    sqlite3_close_v2(handle);
+}
+
 SqliteStatementHandle prepareSqlite(sqlite3* handle, const char* sql, int bytes, unsigned flags)
 {
     sqlite3_stmt* statement = nullptr;

@@ -11,6 +11,14 @@ struct SqliteFinalizer {
     void operator()(sqlite3_stmt* statement) const;
 };
 
+struct SqliteCloser {
+    void operator()(sqlite3* handle) const;
+};
+
+// A database opened apart from a connection (to look into a file or fill a new one), closed when
+// its owner goes.
+using SqliteDatabaseHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
 // A prepared SQLite statement, finalized when its owner goes. Every layer that talks to SQLite
 // directly holds its statements in this one type.
 using SqliteStatementHandle = std::unique_ptr<sqlite3_stmt, SqliteFinalizer>;

@@ -2,6 +2,7 @@
 
 #include "erpdb/erp_schema.h"
 #include "erpdb/schema_ddl.h"
+#include "pgdb/pg_result.h"
 #include "pgdb/server_errors.h"
 #include "pgdb/server_routines.h"
 
@@ -76,10 +77,7 @@ std::string serverStatement(const std::string& definition)
     return unquotedNames(definition);
 }
 
-struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using Result = PgResult;
 
 Result query(pg_conn* connection, const QByteArray& sql, const std::vector<QByteArray>& parameters = {})
 {

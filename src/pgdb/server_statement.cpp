@@ -106,11 +106,6 @@ double numberOf(const char* text, int length)
 
 } // namespace
 
-void ServerStatement::ResultDeleter::operator()(pg_result* result) const
-{
-    PQclear(result);
-}
-
 ServerStatement::ServerStatement(Session& session, ServerSql sql)
     : m_session(session)
     , m_sql(std::move(sql))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/statement.h"
+#include "pgdb/pg_result.h"
 #include "pgdb/server_dialect.h"
 
 #include <memory>
@@ -52,10 +53,7 @@ private:
     Session& m_session;
     ServerSql m_sql;
     std::vector<Slot> m_slots;
-    struct ResultDeleter {
-        void operator()(pg_result* result) const;
-    };
-    std::unique_ptr<pg_result, ResultDeleter> m_result;
+    PgResult m_result;
     int m_row = -1;
     int m_rows = 0;
     qint64 m_rowsAffected = 0;

@@ -1,5 +1,7 @@
 #include "pgdb/session.h"
 
+#include "pgdb/pg_result.h"
+
 #include <libpq-fe.h>
 
 #include <cstdlib>
@@ -9,10 +11,7 @@ namespace pgdb {
 
 namespace {
 
-struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
-};
-using Result = std::unique_ptr<PGresult, ResultDeleter>;
+using Result = PgResult;
 
 bool succeeded(const PGresult* result)
 {

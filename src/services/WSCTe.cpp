@@ -8,7 +8,7 @@ namespace {
 
 // The operations of ICTe in registry order, each followed by the parameters that this catalogue
 // knows of it.
-constexpr char16_t operations[] = uR"operations(
+constexpr char16_t cteOperations[] = uR"operations(
 BuscarAverbacaoCTes protocolo=record:Dominio.ObjetosDeValor.WebService.Carga:Protocolos tipoDocumentoRetorno=enum:Dominio.ObjetosDeValor.Embarcador.Enumeradores:TipoDocumentoRetorno
 BuscarCTes protocolo=record:Dominio.ObjetosDeValor.WebService.Carga:Protocolos tipoDocumentoRetorno=enum:Dominio.ObjetosDeValor.Embarcador.Enumeradores:TipoDocumentoRetorno inicio=int limite=int
 BuscarCTesTk
@@ -57,7 +57,8 @@ EnviarCTe
 
 UnitRegistration& WSCTe()
 {
-    static UnitRegistration unit = transportUnit(QStringLiteral("WSCTe"), QStringLiteral("ICTe"), operations);
+    static UnitRegistration unit
+        = transportUnit(QStringLiteral("WSCTe"), QStringLiteral("ICTe"), cteOperations);
     return unit;
 }
 

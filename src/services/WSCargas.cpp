@@ -8,7 +8,7 @@ namespace {
 
 // The operations of ICargas in registry order, each followed by the parameters that this catalogue
 // knows of it.
-constexpr char16_t operations[] = uR"operations(
+constexpr char16_t cargasOperations[] = uR"operations(
 GerarEncaixeRetira carregamentoIntegracao=record:Dominio.ObjetosDeValor.WebService.Carregamento.EncaixeRetira:Carregamento
 AtualizarPLPeObejtoPostalCorreios
 RecebimentoBooking
@@ -117,7 +117,7 @@ AtualizarPrevisaoEntrega
 UnitRegistration& WSCargas()
 {
     static UnitRegistration unit
-        = transportUnit(QStringLiteral("WSCargas"), QStringLiteral("ICargas"), operations);
+        = transportUnit(QStringLiteral("WSCargas"), QStringLiteral("ICargas"), cargasOperations);
     return unit;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // The operations of IMDFe in registry order, each followed by the parameters that this catalogue
 // knows of it.
-constexpr char16_t operations[] = uR"operations(
+constexpr char16_t mdfeOperations[] = uR"operations(
 BuscarMDFes protocoloIntegracaoCarga=int tipoDocumentoRetorno=enum:Dominio.ObjetosDeValor.Embarcador.Enumeradores:TipoDocumentoRetorno inicio=int limite=int
 BuscarMDFesPorCarga protocoloIntegracaoCarga=int tipoDocumentoRetorno=enum:Dominio.ObjetosDeValor.Embarcador.Enumeradores:TipoDocumentoRetorno inicio=int limite=int
 BuscarMDFesPorPeriodo dataInicial=string dataFinal=string tipoDocumentoRetorno=enum:Dominio.ObjetosDeValor.Embarcador.Enumeradores:TipoDocumentoRetorno inicio=int limite=int
@@ -27,7 +27,7 @@ AtualizarSituacaoMDFeAquaviario chaveMDFe=string statusMDFe=enum:Dominio.Enumera
 UnitRegistration& WSMDFe()
 {
     static UnitRegistration unit
-        = transportUnit(QStringLiteral("WSMDFe"), QStringLiteral("IMDFe"), operations);
+        = transportUnit(QStringLiteral("WSMDFe"), QStringLiteral("IMDFe"), mdfeOperations);
     return unit;
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 // The operations of INFe in registry order, each followed by the parameters that this catalogue
 // knows of it.
-constexpr char16_t operations[] = uR"operations(
+constexpr char16_t nfeOperations[] = uR"operations(
 BuscarNotasFiscaisVinculadas chaveCTe=string
 EnviarStreamImagemCanhoto imagem=stream
 EnviarImagemCanhotoLeituraOCR
@@ -49,7 +49,8 @@ VincularNotaFiscal
 
 UnitRegistration& WSNFe()
 {
-    static UnitRegistration unit = transportUnit(QStringLiteral("WSNFe"), QStringLiteral("INFe"), operations);
+    static UnitRegistration unit
+        = transportUnit(QStringLiteral("WSNFe"), QStringLiteral("INFe"), nfeOperations);
     return unit;
 }
 

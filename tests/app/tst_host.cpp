@@ -9,11 +9,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
 #include <QTimer>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "app/password_prompt.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <pty.h>

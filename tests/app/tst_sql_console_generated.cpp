@@ -7,7 +7,7 @@
 #include "erpdb/server_objects.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "app/sql_script.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestSqlScript : public QObject {
     Q_OBJECT

@@ -10,13 +10,14 @@
 #include "ui/message_box.h"
 #include "ui/modal_seam.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -2,10 +2,11 @@
 #include "data/cxStyleRepository.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The localizer of the toolkit's own texts and the shared grid styles.
 class TestLocalizer : public QObject {

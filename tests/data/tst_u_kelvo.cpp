@@ -6,9 +6,12 @@
 #include "erp_database.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QDateTime>
 #include <QImage>
-#include <QtTest>
+#include <QSize>
+#include <QTest>
+#include <QVariant>
 
 #include <cmath>
 

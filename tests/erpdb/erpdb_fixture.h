@@ -6,7 +6,7 @@
 #include "erpdb/server_objects.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

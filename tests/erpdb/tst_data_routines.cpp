@@ -8,7 +8,7 @@
 #include "erpdb/session_state.h"
 #include "erpdb/sql_values.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

@@ -3,7 +3,8 @@
 #include "erpdb/schema_sqlite.h"
 
 #include <QCryptographicHash>
-#include <QtTest>
+#include <QDate>
+#include <QTest>
 
 #include <sqlite3.h>
 

@@ -3,9 +3,11 @@
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
 
+#include <QDate>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using backend::Value;
 

@@ -2,7 +2,8 @@
 #include "erpdb/erp_schema.h"
 #include "erpdb/schema_sqlite.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QTest>
 
 #include <sqlite3.h>
 

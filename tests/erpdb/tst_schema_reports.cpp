@@ -9,9 +9,11 @@
 #include "erpdb/sql_translator.h"
 #include "reports/materia_prima/synthetic_statements.h"
 
+#include <QDate>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sqlite3.h>
 

@@ -7,8 +7,10 @@
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
 
+#include <QDate>
+#include <QHash>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using backend::Value;
 

@@ -1,6 +1,6 @@
 #include "backend/server_error.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TestServerError : public QObject {
     Q_OBJECT

@@ -8,13 +8,16 @@
 #include "test_locale.h"
 #include "ui/modal_seam.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include <memory>
 

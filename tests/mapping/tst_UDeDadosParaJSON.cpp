@@ -1,6 +1,6 @@
 #include "mapping/UDeDadosParaJSON.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using mapping::TJSONTipoCampo;

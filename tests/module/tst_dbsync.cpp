@@ -12,7 +12,8 @@
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
 
-#include <QtTest>
+#include <QEvent>
+#include <QTest>
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "erp_database.h"
 
 #include <QDialog>
-#include <QtTest>
+#include <QPointer>
+#include <QTest>
 
 // Opening the report window: the clock check before a modal window, and the windows' lifetimes.
 class TestExibirJanela : public QObject {

@@ -7,8 +7,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 #include <dlfcn.h>
 #include <sqlite3.h>

@@ -12,9 +12,11 @@
 #include "ui/application_errors.h"
 #include "ui/message_box.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include "server_database.h"
 #include "server_error_text.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QTest>
+#include <QTime>
 
 using namespace Qt::StringLiterals;
 

@@ -4,7 +4,7 @@
 #include "server_database.h"
 
 #include <QDate>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

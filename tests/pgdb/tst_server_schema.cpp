@@ -11,7 +11,10 @@
 #include "server_database.h"
 #include "server_error_text.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 

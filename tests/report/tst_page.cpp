@@ -6,9 +6,13 @@
 #include "report/text_runs.h"
 
 #include <QDataStream>
+#include <QFileInfo>
 #include <QPainter>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QSizeF>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace report;
 using testsupport::readPdfText;

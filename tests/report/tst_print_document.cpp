@@ -8,15 +8,18 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRectF>
 #include <QScopeGuard>
+#include <QSizeF>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace report;
 using namespace Qt::StringLiterals;

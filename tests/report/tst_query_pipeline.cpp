@@ -10,8 +10,13 @@
 #include "report/report_design.h"
 #include "test_locale.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QMetaType>
+#include <QRectF>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTime>
 
 using report::QueryPipeline;
 

@@ -9,9 +9,16 @@
 #include "report/report_design.h"
 #include "ui/application_errors.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QRectF>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QTime>
+#include <QVariant>
 
 using namespace report;
 using testsupport::PdfText;

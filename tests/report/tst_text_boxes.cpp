@@ -14,11 +14,13 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointF>
 #include <QProcess>
 #include <QRawFont>
+#include <QRectF>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace report;
 using testsupport::readPdfText;

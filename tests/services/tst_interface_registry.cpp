@@ -3,7 +3,7 @@
 #include "services/interface_registry.h"
 #include "services/xml_namespaces.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using services::InvokeStyle;

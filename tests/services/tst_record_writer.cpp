@@ -2,8 +2,10 @@
 #include "services/record_writer.h"
 #include "services/xml_namespaces.h"
 
+#include <QMetaType>
+#include <QTest>
+#include <QVariant>
 #include <QXmlStreamReader>
-#include <QtTest>
 
 using namespace Qt::StringLiterals;
 

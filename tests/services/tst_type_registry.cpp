@@ -4,7 +4,7 @@
 #include "services/type_registry.h"
 #include "services/xml_namespaces.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <set>
 

@@ -2,7 +2,7 @@
 #include "ui/message_box.h"
 
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 class TestApplicationErrors : public QObject {
     Q_OBJECT

@@ -28,7 +28,7 @@ const QString weight = QStringLiteral("#,0.000;-#,0.000");
 
 // A column: its heading in the page header (a left-aligned one runs from its left edge) and its
 // field in the detail band.
-struct Column {
+struct AnalyticColumn {
     const char16_t* heading; // none when null
     double headingLeft;
     double headingRight; // left-aligned from headingLeft when 0
@@ -40,9 +40,9 @@ struct Column {
     bool numeric;
 };
 
-const std::vector<Column>& columns()
+const std::vector<AnalyticColumn>& columns()
 {
-    static const std::vector<Column> table {
+    static const std::vector<AnalyticColumn> table {
         { u"Data", 7.1, 11.6, true, u"DATA", 0.3, 11.6, QStringLiteral("DD/MM/YYYY"), false },
         { u"Fornecedor", 14.3, 0, true, u"CODIGO_FORNECEDOR", 13.0, 19.3, QString(), true },
         { nullptr, 0, 0, true, u"NOME_FORNECEDOR", 20.1, 42.6, QString(), false },
@@ -198,7 +198,7 @@ AnalyticReport::AnalyticReport(AnalyticData& data)
 
     Band& detail = report.detail();
     detail.setHeight(2.9);
-    for (const Column& column : columns()) {
+    for (const AnalyticColumn& column : columns()) {
         if (column.heading) {
             const bool right = column.headingRight > 0;
             header.add<Label>(

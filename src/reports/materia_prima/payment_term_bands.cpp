@@ -17,7 +17,7 @@ const QString dataBase = QStringLiteral("Data_Base");
 const QString table = QStringLiteral("KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA");
 
 // The columns of Q_PrazoPagamento, in order.
-enum Column { DESCRICAO, VALOR_INICIAL, VALOR_FINAL, LINHA };
+enum PrazoPagamentoColumn { DESCRICAO, VALOR_INICIAL, VALOR_FINAL, LINHA };
 
 // Runs one statement without rows in a statement object of its own.
 void execute(const QStringList& sql, const std::function<void(db::Query&)>& bind = {})

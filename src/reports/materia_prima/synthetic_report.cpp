@@ -48,7 +48,7 @@ void addVerticalRules(Band& band, const std::vector<double>& xs, double top, dou
 }
 
 // A column of a table: its heading, the field under it, and whether the table sums it.
-struct Column {
+struct TableColumn {
     const char16_t* heading; // none when null
     double headingLeft;
     double headingRight;
@@ -62,20 +62,20 @@ struct Column {
     double headingTop = -1; // the table's heading line when negative
 };
 
-Qt::Alignment fieldAlignment(const Column& column)
+Qt::Alignment fieldAlignment(const TableColumn& column)
 {
     return column.format ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-QString formatOf(const Column& column)
+QString formatOf(const TableColumn& column)
 {
     return column.format ? QString::fromUtf16(column.format) : QString();
 }
 
 // A table's headings at TOP in POINT_SIZE, bold where BOLD or the column asks.
-void addHeadings(Band& band, const std::vector<Column>& columns, double top, double pointSize, bool bold)
+void addHeadings(Band& band, const std::vector<TableColumn>& columns, double top, double pointSize, bool bold)
 {
-    for (const Column& column : columns) {
+    for (const TableColumn& column : columns) {
         if (!column.heading)
             continue;
         const double headingTop = column.headingTop < 0 ? top : column.headingTop;
@@ -86,10 +86,10 @@ void addHeadings(Band& band, const std::vector<Column>& columns, double top, dou
 }
 
 // The fields of a detail row, 6 pt, in column order; numbers blank when zero where asked.
-std::vector<DataField*> addFields(Band& band, const std::vector<Column>& columns, bool blankWhenZero)
+std::vector<DataField*> addFields(Band& band, const std::vector<TableColumn>& columns, bool blankWhenZero)
 {
     std::vector<DataField*> fields;
-    for (const Column& column : columns) {
+    for (const TableColumn& column : columns) {
         auto* field = band.add<DataField>(textBox(column.left, 0, column.right, 6),
             QString::fromUtf16(column.field), textStyle(6, fieldAlignment(column)), formatOf(column));
         field->setBlankWhenZero(blankWhenZero && !formatOf(column).isEmpty());
@@ -99,7 +99,7 @@ std::vector<DataField*> addFields(Band& band, const std::vector<Column>& columns
 }
 
 // The detail band of HEIGHT: the row's fields (see addFields) and the column RULES through it.
-std::vector<DataField*> addDetail(Report& table, double height, const std::vector<Column>& columns,
+std::vector<DataField*> addDetail(Report& table, double height, const std::vector<TableColumn>& columns,
     const std::vector<double>& rules, bool blankWhenZero)
 {
     Band& detail = table.detail();
@@ -109,9 +109,10 @@ std::vector<DataField*> addDetail(Report& table, double height, const std::vecto
 }
 
 // The sums of the summed columns at TOP, 6 pt bold, restarting with GROUP when one is given.
-void addSums(Band& band, const std::vector<Column>& columns, double top, const report::Group* group = nullptr)
+void addSums(
+    Band& band, const std::vector<TableColumn>& columns, double top, const report::Group* group = nullptr)
 {
-    for (const Column& column : columns) {
+    for (const TableColumn& column : columns) {
         if (!column.summed)
             continue;
         auto* sum = band.add<Calculation>(textBox(column.left, top, column.right, 6),
@@ -124,7 +125,7 @@ void addSums(Band& band, const std::vector<Column>& columns, double top, const r
 // The slaughter by sex and kind, with sums by sex and for all.
 std::unique_ptr<Report> slaughterTable(report::DataPipeline& ppAbate)
 {
-    const std::vector<Column> columns {
+    const std::vector<TableColumn> columns {
         { u"Sexo", 6.1, 10.8, Qt::AlignRight, u"TIPO_SEXO", 1.9, 16.1, nullptr },
         { u"Espécie", 26.2, 33.6, Qt::AlignRight, u"DESCRICAO_GENERO", 19.6, 36.5, nullptr },
         { u"Cabeças", 44.7, 53.4, Qt::AlignRight, u"CABECAS", 44.7, 53.4, u"#,0;-#,0", true },
@@ -182,7 +183,7 @@ std::unique_ptr<Report> slaughterTable(report::DataPipeline& ppAbate)
 // The purchases by product, with their sums; zeros print as blank cells, zero sums as zero.
 std::unique_ptr<Report> purchasesTable(report::DataPipeline& ppCompras)
 {
-    const std::vector<Column> columns {
+    const std::vector<TableColumn> columns {
         { u"Produto", 2.4, 40.0, Qt::AlignLeft, u"CODIGO_PRODUTO", 2.4, 10.8, u"" },
         { nullptr, 0, 0, Qt::AlignLeft, u"DESCRICAO_PRODUTO", 11.4, 82.3, nullptr },
         { u"Quantidade", 86.3, 103.5, Qt::AlignLeft, u"QTDE_NOTA", 86.3, 103.5, u"#,0;-#,0", true },
@@ -215,7 +216,7 @@ std::unique_ptr<Report> purchasesTable(report::DataPipeline& ppCompras)
 // The slaughter and purchase values by payment-term band, boxed, with their sums.
 std::unique_ptr<Report> paymentTermTable(report::DataPipeline& ppResumo)
 {
-    const std::vector<Column> columns {
+    const std::vector<TableColumn> columns {
         { u"Prazo Pagamento", 2.4, 60.0, Qt::AlignLeft, u"DESCRICAO", 2.4, 68.3, nullptr },
         { u"Valor", 87.6, 94.2, Qt::AlignRight, u"VALOR_ABATE", 79.9, 101.6, u"#,0.00;-#,0.00", true },
         { u"%", 104.0, 110.3, Qt::AlignRight, u"PERCENTUAL_ABATE", 104.0, 110.3, u"#,0;-#,0", true, true },
@@ -251,7 +252,7 @@ std::unique_ptr<Report> paymentTermTable(report::DataPipeline& ppResumo)
     summary.setHeight(7.9);
     summary.add<Label>(
         textBox(2.4, 1.3, 9.0, 8), QStringLiteral("Total"), textStyle(8, Qt::AlignRight, true));
-    std::vector<Column> totals = columns;
+    std::vector<TableColumn> totals = columns;
     totals[4].left = 142.6;
     totals[4].right = 149.0;
     addSums(summary, totals, 1.1);

@@ -10,7 +10,9 @@
 #include "reports/materia_prima/analytic_report.h"
 #include "test_locale.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QTest>
+#include <QVariant>
 
 #include <memory>
 

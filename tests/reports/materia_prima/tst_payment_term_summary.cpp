@@ -7,8 +7,9 @@
 #include "db/query.h"
 #include "reports/materia_prima/synthetic_data.h"
 
+#include <QDate>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using reports::SyntheticData;
 using reports::SyntheticPeriod;

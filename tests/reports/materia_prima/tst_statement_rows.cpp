@@ -12,7 +12,11 @@
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/synthetic_data.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QMetaType>
+#include <QTest>
+#include <QTime>
+#include <QVariant>
 
 #include <cmath>
 #include <memory>

@@ -7,7 +7,11 @@
 #include "db/query.h"
 #include "reports/materia_prima/synthetic_data.h"
 
-#include <QtTest>
+#include <QDate>
+#include <QTest>
+#include <QTime>
+#include <QVariant>
+#include <QVariantMap>
 
 using reports::SyntheticData;
 using reports::SyntheticPeriod;

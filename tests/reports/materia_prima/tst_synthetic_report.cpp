@@ -11,8 +11,9 @@
 #include "reports/materia_prima/synthetic_report.h"
 #include "test_locale.h"
 
+#include <QDate>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using reports::SyntheticData;
 using reports::SyntheticPeriod;
