@@ -128,12 +128,8 @@ int openStatement(db::Query& query, const QStringList& sql, const QList<std::pai
 {
     query.Close();
     query.setSQL(sql);
-    for (const auto& [name, value] : binds) {
-        if (value.typeId() == QMetaType::QDate)
-            query.ParamByName(name).setAsDate(value.toDate());
-        else
-            query.ParamByName(name).setValue(value);
-    }
+    for (const auto& [name, value] : binds)
+        query.ParamByName(name).setValue(value);
     query.Open();
     return query.RecordCount();
 }

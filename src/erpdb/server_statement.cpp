@@ -1,5 +1,6 @@
 #include "erpdb/server_statement.h"
 
+#include "backend/command_statement.h"
 #include "backend/server_error.h"
 #include "backend/sql_tokenizer.h"
 #include "erpdb/handle_state.h"
@@ -47,8 +48,9 @@ backend::ColumnType typeFromDeclaration(const char* declared)
     return backend::ColumnType::Unknown;
 }
 
-// Bind slots and their values, shared by every kind of statement.
-class StatementBase : public backend::Statement {
+// Bind slots and their values, shared by every kind of statement; without rows unless a kind
+// says otherwise.
+class StatementBase : public backend::CommandStatement {
 public:
     StatementBase(sqlite3* handle, std::shared_ptr<const Translation> translation)
         : m_handle(handle)
@@ -73,12 +75,6 @@ public:
             value.reset();
     }
 
-    bool isQuery() const override { return false; }
-    bool next() override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return {}; }
-    backend::ColumnType columnType(int) const override { return backend::ColumnType::Unknown; }
-    backend::Value value(int) const override { return std::monostate(); }
     qint64 rowsAffected() const override { return m_rowsAffected; }
 
 protected:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pgdb/command_statement.h"
+#include "backend/command_statement.h"
 #include "pgdb/server_dialect.h"
 
 #include <map>
@@ -12,7 +12,7 @@ class Session;
 // An anonymous block, run statement by statement as one statement: a failure undoes what the
 // block did before it (and no more), and COMMIT or ROLLBACK among its statements ends the
 // session's transaction there, as on the ERP's server.
-class BlockStatement final : public CommandStatement {
+class BlockStatement final : public backend::CommandStatement {
 public:
     BlockStatement(Session& session, ServerSql block);
 

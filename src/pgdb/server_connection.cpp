@@ -1,8 +1,8 @@
 #include "pgdb/server_connection.h"
 
+#include "backend/command_statement.h"
 #include "backend/server_error.h"
 #include "backend/sql_tokenizer.h"
-#include "pgdb/command_statement.h"
 #include "pgdb/server_block.h"
 #include "pgdb/server_dialect.h"
 #include "pgdb/server_statement.h"
@@ -22,7 +22,7 @@ void prepareSession(Session& session)
 }
 
 // A statement the client runs itself and that SQL does not name.
-class ClientStatement final : public CommandStatement {
+class ClientStatement final : public backend::CommandStatement {
 public:
     explicit ClientStatement(std::function<void()> run)
         : m_run(std::move(run))

@@ -1,14 +1,10 @@
 // materia-prima as the host ERP program, run in this process so that the window it opens can be
 // read as the user sees it.
 
-#include "app/command_line.h"
-#include "app/host.h"
 #include "app/report_command.h"
 #include "erp_database.h"
 #include "host_run.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -16,8 +12,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextStream>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 

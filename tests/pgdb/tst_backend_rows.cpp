@@ -68,12 +68,8 @@ void prepare(db::Query& query, const QStringList& sql, const Binds& binds)
 {
     query.setDatabaseName(u"Data_Base"_s);
     query.setSQL(sql);
-    for (const auto& [name, value] : binds) {
-        if (value.typeId() == QMetaType::QDate)
-            query.ParamByName(name).setAsDate(value.toDate());
-        else
-            query.ParamByName(name).setValue(value);
-    }
+    for (const auto& [name, value] : binds)
+        query.ParamByName(name).setValue(value);
 }
 
 void execute(const QStringList& sql, const Binds& binds = {})

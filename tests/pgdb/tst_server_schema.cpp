@@ -6,6 +6,7 @@
 #include "erpdb/erp_schema.h"
 #include "pgdb/server_connection.h"
 #include "pgdb/server_demo.h"
+#include "pgdb/server_dialect.h"
 #include "pgdb/server_schema.h"
 #include "program_run.h"
 #include "server_database.h"
@@ -39,15 +40,6 @@ QStringList reportViews()
 {
     return { u"KELVO_PEC.V_PRAZO_ORDEM_COMPRA"_s, u"KELVO_PEC.V_RELACAO_ABATE_ANALITICO"_s,
         u"KELVO_PEC.V_RELACAO_MATPRIMA_ANALITICO"_s, u"KELVO_PEC.V_RELACAO_MATERIAPRIMA"_s };
-}
-
-// SCHEMA.PACKAGE.ROUTINE as the server names it: schema.package__routine.
-QString serverRoutineName(const QString& name)
-{
-    QStringList parts = name.toLower().split(u'.');
-    if (parts.size() == 3)
-        return parts[0] + u'.' + parts[1] + u"__"_s + parts[2];
-    return parts.join(u'.');
 }
 
 QString textOf(const backend::Value& value)
@@ -249,7 +241,7 @@ private slots:
         const QString embedded
             = textOf(firstValue(*m_embedded, u"SELECT %1(:1) FROM DUAL"_s.arg(routine), { argument }));
         const QString server = textOf(firstValue(
-            *m_server, u"SELECT %1(:1) FROM DUAL"_s.arg(serverRoutineName(routine)), { argument }));
+            *m_server, u"SELECT %1(:1) FROM DUAL"_s.arg(pgdb::serverRoutineName(routine)), { argument }));
         QVERIFY(!embedded.isEmpty());
         QCOMPARE(server, embedded);
     }

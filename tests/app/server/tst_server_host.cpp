@@ -2,30 +2,25 @@
 // beside an embedded file filled from the same demo seed.
 
 #include "../host_run.h"
-#include "app/command_line.h"
 #include "app/demo_db_command.h"
-#include "app/host.h"
 #include "app/report_command.h"
-#include "backend/connection.h"
 #include "data/U_Datamodule_Library.h"
 #include "db/backends.h"
 #include "db/deployment_settings.h"
-#include "db/query.h"
 #include "reports/materia_prima/payment_term_bands.h"
 #include "server_database.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QtTest>
+#include <QTest>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace Qt::StringLiterals;
