@@ -1,7 +1,7 @@
 // The report queries on the embedded file and on a PostgreSQL server holding the same demo rows of
 // --scale N (10 unless given), in one run: the server is a private cluster that the benchmark
 // starts and stops itself. Each query, and the whole synthetic and analytic datasets as the report
-// command opens them, runs three times on each database, the two taking turns, after one run each
+// command opens them, runs five times on each database, the two taking turns, after one run each
 // that is not counted. One "name: value" line per figure: the rows, the minimum and the median wall
 // time on each database, and ratio_pg_to_embedded_<query>, the server's median over the file's.
 //
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
             } },
     };
 
-    constexpr int runs = 3;
+    constexpr int runs = 5;
     bool sameRows = true;
     for (const Work& work : works) {
         std::array<std::vector<double>, 2> seconds;

@@ -157,7 +157,9 @@ erpdb::DemoCredentials createServerDemoDatabase(
         }
     }
     server->commit();
-    executeOnServer(connection, "ANALYZE");
+    // As an ERP database in use has them: the planner's statistics and a visibility map that lets
+    // index-only scans skip the table, which freshly copied rows lack until a vacuum.
+    executeOnServer(connection, "VACUUM (ANALYZE)");
     return credentials;
 }
 
