@@ -1,6 +1,7 @@
 // The report queries on the embedded file and on a PostgreSQL server holding the same demo rows of
 // --scale N (10 unless given), in one run: the server is a private cluster that the benchmark
-// starts and stops itself. Each query, and the whole synthetic and analytic datasets as the report
+// starts and stops itself. Each query over the whole history (the heaviest also over its last
+// month, with the suffix _month), and the whole synthetic and analytic datasets as the report
 // command opens them, runs five times on each database, the two taking turns, after one run each
 // that is not counted. One "name: value" line per figure: the rows, the minimum and the median wall
 // time on each database, and ratio_pg_to_embedded_<query>, the server's median over the file's.
@@ -170,10 +171,14 @@ int main(int argc, char** argv)
     const QDate to = options.lastMonth.addYears(1);
     const QList<std::pair<QString, QVariant>> period { { QStringLiteral("CODIGO_EMPRESA"), 0.0 },
         { QStringLiteral("DATA_INICIAL"), from }, { QStringLiteral("DATA_FINAL"), to } };
-    const QList<std::pair<QString, QVariant>> analyticFilter = period
-        + QList<std::pair<QString, QVariant>> { { QStringLiteral("CODIGO_FORNECEDOR"), 0.0 },
-              { QStringLiteral("ID_ESPECIE_GADO"), 0.0 }, { QStringLiteral("CIDADE"), 0.0 },
-              { QStringLiteral("UF"), QStringLiteral("E") }, { QStringLiteral("CODIGO_PRODUTO"), 0.0 } };
+    // A report of one month, the usual run, besides the whole history.
+    const QList<std::pair<QString, QVariant>> month { { QStringLiteral("CODIGO_EMPRESA"), 0.0 },
+        { QStringLiteral("DATA_INICIAL"), options.lastMonth },
+        { QStringLiteral("DATA_FINAL"), options.lastMonth.addMonths(1).addDays(-1) } };
+    const QList<std::pair<QString, QVariant>> analyticOptions { { QStringLiteral("CODIGO_FORNECEDOR"), 0.0 },
+        { QStringLiteral("ID_ESPECIE_GADO"), 0.0 }, { QStringLiteral("CIDADE"), 0.0 },
+        { QStringLiteral("UF"), QStringLiteral("E") }, { QStringLiteral("CODIGO_PRODUTO"), 0.0 } };
+    const QList<std::pair<QString, QVariant>> analyticFilter = period + analyticOptions;
 
     db::Query statement;
     statement.setDatabaseName(QStringLiteral("Data_Base"));
@@ -187,6 +192,9 @@ int main(int argc, char** argv)
         query("q_compras", reports::Q_ComprasSQL, period),
         query("q_valorporprazo", reports::Q_ValorPorPrazoSQL, period),
         query("q_analitico", reports::Q_AnaliticoSQL, analyticFilter),
+        query("q_abate_month", reports::Q_AbateSQL, month),
+        query("q_valorporprazo_month", reports::Q_ValorPorPrazoSQL, month),
+        query("q_analitico_month", reports::Q_AnaliticoSQL, month + analyticOptions),
         { "synthetic",
             [&] {
                 // As the report command runs it: the datasets, the bands, the summary by term.
