@@ -25,17 +25,17 @@ struct XlsRange {
 };
 
 // An xlsx workbook written to its file while it is built, in constant memory: worksheets one after
-// the other, each filled row by row (libxlsxwriter's constant-memory mode). A row, once left for a
-// later one, cannot be written again. Column widths, frozen rows and the filter of the current
-// worksheet may be set at any time before the next worksheet starts.
+// the other, each filled row by row, its rows compressed as they come into a temporary file
+// beside the target and put into the workbook when the worksheet ends. Only the current row is
+// held. A row, once left for a later one, cannot be written again. Column widths, frozen rows and
+// the filter of the current worksheet may be set at any time before the next worksheet starts.
+// Numbers are written in the fewest digits that read back as the same double.
 //
 // Every step is checked; after the first failure the others do nothing and commit() fails, with
-// errorString() saying why. The workbook is built under another name beside the target, and
-// libxlsxwriter's temporary parts in a folder of their own beside it, under the same limits.
-// commit() reads the finished file back and checks that it is whole before it renames it over the
-// target: libxlsxwriter does not check its writes to the temporary parts, so a part cut short by
-// a full disk or a file-size limit would otherwise give a shorter workbook that opens as if whole.
-// A workbook not committed is removed, and the target stays as it was.
+// errorString() saying why. The workbook is built under another name beside the target, under
+// the same limits, and commit() reads the finished file back and checks that it is whole before
+// it renames it over the target. A workbook not committed is removed, and the target stays as it
+// was.
 class XlsxStream {
 public:
     explicit XlsxStream(const QString& fileName);

@@ -138,7 +138,7 @@ private slots:
         QVERIFY2(workbook.ok, qPrintable(workbook.error));
         const testsupport::XlsxSheet& sheet = workbook.sheets.at(0);
         QVERIFY(sheet.cell(u"A2"_s));
-        // libxlsxwriter adds the padding a spreadsheet puts around a column's characters.
+        // The stored width adds the padding a spreadsheet puts around a column's characters.
         QCOMPARE(std::floor(sheet.columnWidths.value(0)), width);
     }
 

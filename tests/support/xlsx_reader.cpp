@@ -215,8 +215,8 @@ XlsxWorkbook readXlsx(const QString& fileName)
                 relation.attributes.value(QStringLiteral("Target")).toString());
         const QStringList strings = sharedStrings(zip);
         const QStringList formats = styleFormats(zip);
-        for (const Element& entry :
-            elements(zip.read(QStringLiteral("xl/workbook.xml")), QStringLiteral("sheet"))) {
+        workbook.workbookXml = QString::fromUtf8(zip.read(QStringLiteral("xl/workbook.xml")));
+        for (const Element& entry : elements(workbook.workbookXml.toUtf8(), QStringLiteral("sheet"))) {
             XlsxSheet sheet;
             sheet.name = entry.attributes.value(QStringLiteral("name")).toString();
             const QString target = targets.value(entry.attributes.value(QStringLiteral("r:id")).toString());

@@ -39,6 +39,8 @@ struct XlsxWorkbook {
     bool ok = false;
     QString error;
     QList<XlsxSheet> sheets;
+    // xl/workbook.xml as stored.
+    QString workbookXml;
 
     QStringList sheetNames() const;
     const XlsxSheet* sheet(const QString& name) const;
