@@ -136,10 +136,13 @@ QVariant DataSource::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return m_dataSet->viewText(index.row(), index.column());
     case Qt::TextAlignmentRole: {
+        // As an int, which views read as the alignment: a variant of Qt::Alignment would register
+        // that type with Qt from this code, and a host that unloads the module and loads it again
+        // would find Qt's registry pointing into the unloaded copy.
         const FieldType type = m_dataSet->Fields(index.column()).DataType();
         if (type == FieldType::Float || type == FieldType::Integer)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     default:
         return QVariant();

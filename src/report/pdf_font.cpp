@@ -139,7 +139,8 @@ EmbeddedFont::Code EmbeddedFont::assignCode(const GlyphMetrics::Glyph& glyph, ch
             while (resource->used[byte])
                 ++byte;
         } else {
-            m_resources.push_back(Resource { m_file.reserve() });
+            Resource& added = m_resources.emplace_back();
+            added.object = m_file.reserve();
             resource = m_resources.end() - 1;
         }
     }

@@ -265,7 +265,8 @@ void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled()
             progress->cancel();
         });
         dialog.show();
-        QTest::qWaitFor([&] { return cancelled || !dialog.isVisible(); });
+        // The test below tells whether the wait ended in time.
+        (void)QTest::qWaitFor([&] { return cancelled || !dialog.isVisible(); });
         return int(QDialog::Rejected);
     });
 
