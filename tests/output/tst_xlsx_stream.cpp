@@ -8,6 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +209,52 @@ private slots:
         // The filter's range named as a spreadsheet names it, the sheet quoted.
         QVERIFY2(workbook.workbookXml.contains(u"hidden=\"1\">'O''Brien'!$A$1:$A$2</definedName>"_s),
             qPrintable(workbook.workbookXml));
+    }
+
+    // A reader of its own, as another program that opens the workbook would read it.
+    void shouldReadBackInAnotherReader()
+    {
+        output::XlsxStream stream(path());
+        QVERIFY(stream.addSheet(u"Abate"_s));
+        stream.freezeRows(1);
+        QVERIFY(stream.writeText(0, 0, u"FORNECEDOR"_s));
+        QVERIFY(stream.writeText(0, 1, u"DATA"_s));
+        QVERIFY(stream.writeText(0, 2, u"PESO"_s));
+        QVERIFY(stream.writeText(1, 0, u"Frigorífico <A & B> \"Sul\""_s));
+        QVERIFY(stream.writeDateTime(1, 1, 45366));
+        QVERIFY(stream.writeNumber(1, 2, 110617.71990527282));
+        QVERIFY(stream.writeText(2, 0, u" lote 7 "_s));
+        QVERIFY(stream.writeDateTime(2, 1, 45366.5));
+        QVERIFY(stream.setColumnWidth(0, 30));
+        QVERIFY(stream.setAutoFilter({ 0, 0, 2, 2 }));
+        QVERIFY(stream.addSheet(u"O'Brien"_s));
+        QVERIFY(stream.writeNumber(0, 27, -0.1));
+        QVERIFY2(stream.commit(), qPrintable(stream.errorString()));
+
+        QProcess reader;
+        reader.start(u"/usr/bin/python3"_s,
+            { qEnvironmentVariable("MP_SOURCE_DIR") + u"/tests/output/read_xlsx.py"_s, path() });
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
+        const QJsonArray sheets = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+        QCOMPARE(sheets.size(), 2);
+        const QJsonObject abate = sheets.at(0).toObject();
+        QCOMPARE(abate.value(u"name"_s).toString(), u"Abate"_s);
+        QCOMPARE(abate.value(u"freeze"_s).toString(), u"A2"_s);
+        QCOMPARE(abate.value(u"filter"_s).toString(), u"A1:C3"_s);
+        QCOMPARE(abate.value(u"widths"_s).toObject().value(u"A"_s).toDouble(), 30.7109375);
+        const QJsonObject cells = abate.value(u"cells"_s).toObject();
+        QCOMPARE(cells.size(), 8);
+        QCOMPARE(cells.value(u"A2"_s).toArray().at(1).toString(), u"Frigorífico <A & B> \"Sul\""_s);
+        QCOMPARE(cells.value(u"A3"_s).toArray().at(1).toString(), u" lote 7 "_s);
+        QCOMPARE(cells.value(u"B2"_s).toArray().at(1).toString(), u"2024-03-15T00:00:00"_s);
+        QCOMPARE(cells.value(u"B2"_s).toArray().at(2).toString(), u"dd/mm/yyyy"_s);
+        QCOMPARE(cells.value(u"B3"_s).toArray().at(1).toString(), u"2024-03-15T12:00:00"_s);
+        QCOMPARE(cells.value(u"B3"_s).toArray().at(2).toString(), u"dd/mm/yyyy hh:mm:ss"_s);
+        QCOMPARE(cells.value(u"C2"_s).toArray().at(1).toDouble(), 110617.71990527282);
+        const QJsonObject obrien = sheets.at(1).toObject();
+        QCOMPARE(obrien.value(u"name"_s).toString(), u"O'Brien"_s);
+        QCOMPARE(obrien.value(u"cells"_s).toObject().value(u"AB1"_s).toArray().at(1).toDouble(), -0.1);
     }
 
     void shouldWriteOneEmptySheetWhenGivenNone()
