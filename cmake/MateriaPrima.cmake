@@ -38,6 +38,25 @@ function(mp_add_layer target)
   mp_compile_in_batches(${target})
 endfunction()
 
+# mp_moc_included(target source)
+# A test declares its QObjects in its one source and includes their moc output at its end
+# ("tst_x.moc"). moc runs on that source alone: AUTOMOC's scan of the target, its compiler
+# predefines and its empty unit would cost each test program about a second more.
+function(mp_moc_included target source)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  get_filename_component(name ${source} NAME_WE)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  add_custom_command(OUTPUT ${folder}/${name}.moc
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND Qt6::moc -nn ${source} -o ${folder}/${name}.moc
+    DEPENDS ${source} Qt6::moc
+    COMMENT "moc ${name}.cpp"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${folder}/${name}.moc)
+  set_source_files_properties(${folder}/${name}.moc PROPERTIES HEADER_FILE_ONLY ON)
+  target_include_directories(${target} PRIVATE ${folder})
+endfunction()
+
 # mp_add_tests(LABEL label [SERVER] LIBS ...)
 # One test program per tst_*.cpp of the folder, run headless by ctest. MP_MODULE_FILE names the
 # module's library in the build tree. With SERVER the tests need the private PostgreSQL cluster
@@ -50,7 +69,7 @@ function(mp_add_tests)
     add_executable(${name} ${source})
     target_link_libraries(${name} PRIVATE Qt6::Test mp_test_support ${ARG_LIBS})
     mp_share_precompiled_headers(${name} LIBS mp_test_support)
-    mp_skip_precompiled_headers_for_moc(${name})
+    mp_moc_included(${name} ${source})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${ARG_LABEL}
@@ -71,7 +90,8 @@ function(mp_add_bench name)
   target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   mp_share_precompiled_headers(${name} LIBS ${ARG_LIBS})
-  mp_skip_precompiled_headers_for_moc(${name})
+  # A benchmark declares no QObject of its own.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS bench
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

@@ -79,11 +79,3 @@ function(mp_share_precompiled_headers target)
     set_property(GLOBAL PROPERTY MP_PRECOMPILED_${kind}_OWNER ${target})
   endif()
 endfunction()
-
-# mp_skip_precompiled_headers_for_moc(target)
-# A target whose sources include their own moc output (tests, benchmarks) leaves AUTOMOC's unit
-# empty; loading the precompiled header would be all it costs.
-function(mp_skip_precompiled_headers_for_moc target)
-  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-endfunction()
