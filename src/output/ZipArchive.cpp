@@ -32,7 +32,7 @@ template <typename Number> void append(QByteArray& bytes, Number value)
 }
 
 // DATA deflated on its own, ended as FLUSH says (Z_SYNC_FLUSH to go on with other pieces,
-// Z_FINISH to end the member).
+// Z_FINISH to end the member). Never empty, but when zlib could not start.
 QByteArray deflatedPiece(const QByteArray& data, int flush)
 {
     z_stream stream {};
@@ -138,6 +138,8 @@ bool ZipArchive::addMember(const QString& name, const QByteArray& data)
     if (!m_error.isEmpty())
         return false;
     const QByteArray packed = deflatedPiece(data, Z_FINISH);
+    if (packed.isEmpty())
+        return fail(QStringLiteral("cannot compress %1").arg(name));
     if (!fits(data.size()) || !fits(packed.size()))
         return fail(QStringLiteral("%1 is too large for a workbook").arg(name));
     Entry entry { name.toUtf8(), crcOf(data), quint32(packed.size()), quint32(data.size()), 0 };
@@ -151,6 +153,8 @@ bool ZipArchive::addMember(const QString& name, const QByteArray& head, const De
         return false;
     const QByteArray packedHead = deflatedPiece(head, Z_SYNC_FLUSH);
     const QByteArray packedTail = deflatedPiece(tail, Z_FINISH);
+    if (packedHead.isEmpty() || packedTail.isEmpty())
+        return fail(QStringLiteral("cannot compress %1").arg(name));
     const qint64 size = head.size() + body.size() + tail.size();
     const qint64 compressedSize = packedHead.size() + body.compressedSize() + packedTail.size();
     if (!fits(size) || !fits(compressedSize))
