@@ -1,5 +1,7 @@
 #include "output/XlsxPackageCheck.h"
 
+#include "output/ZipFormat.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -14,15 +16,9 @@ namespace output {
 
 namespace {
 
-constexpr quint32 endOfDirectorySignature = 0x06054b50;
-constexpr quint32 directoryEntrySignature = 0x02014b50;
-constexpr quint32 localHeaderSignature = 0x04034b50;
-constexpr qint64 endOfDirectorySize = 22;
-constexpr qint64 directoryEntrySize = 46;
-constexpr qint64 localHeaderSize = 30;
+using namespace zip;
+
 constexpr qint64 longestZipComment = 0xffff;
-constexpr int storedMethod = 0;
-constexpr int deflatedMethod = 8;
 constexpr qint64 chunkSize = 1 << 16;
 
 // What is wrong with the package, thrown from deep in the reading.

@@ -212,10 +212,10 @@ QByteArray workbookRelationships(int sheets)
     for (int sheet = 0; sheet < sheets; ++sheet) {
         xml += "<Relationship Id=\"rId";
         appendNumber(xml, sheet + 1);
+        // Relative to the workbook's folder, xl/.
         xml += "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
-               "Target=\"worksheets/sheet";
-        appendNumber(xml, sheet + 1);
-        xml += ".xml\"/>";
+               "Target=\""
+            + sheetPartName(sheet).sliced(3) + "\"/>";
     }
     xml += "<Relationship Id=\"rId";
     appendNumber(xml, sheets + 1);

@@ -1,5 +1,7 @@
 #include "output/ZipArchive.h"
 
+#include "output/ZipFormat.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
@@ -22,7 +24,6 @@ constexpr int archiveLevel = 1;
 constexpr quint16 dosTime = 0;
 constexpr quint16 dosDate = (0 << 9) | (1 << 5) | 1;
 constexpr quint16 versionNeeded = 20;
-constexpr quint16 deflateMethod = 8;
 
 template <typename Number> void append(QByteArray& bytes, Number value)
 {
@@ -186,7 +187,7 @@ bool ZipArchive::finish()
     const qint64 directoryOffset = m_offset;
     QByteArray directory;
     for (const Entry& entry : m_entries) {
-        append<quint32>(directory, 0x02014b50);
+        append<quint32>(directory, zip::directoryEntrySignature);
         append<quint16>(directory, versionNeeded); // made by
         appendDescription(directory, entry);
         append<quint16>(directory, 0); // comment
@@ -199,7 +200,7 @@ bool ZipArchive::finish()
     if (!fits(directory.size()) || m_entries.size() > std::numeric_limits<quint16>::max())
         return fail(QStringLiteral("the workbook is too large"));
     const qint64 directorySize = directory.size();
-    append<quint32>(directory, 0x06054b50);
+    append<quint32>(directory, zip::endOfDirectorySignature);
     append<quint16>(directory, 0); // this disk
     append<quint16>(directory, 0); // the directory's disk
     append<quint16>(directory, quint16(m_entries.size()));
@@ -216,7 +217,7 @@ void ZipArchive::appendDescription(QByteArray& bytes, const Entry& entry)
 {
     append<quint16>(bytes, versionNeeded);
     append<quint16>(bytes, 0); // flags
-    append<quint16>(bytes, deflateMethod);
+    append<quint16>(bytes, zip::deflatedMethod);
     append<quint16>(bytes, dosTime);
     append<quint16>(bytes, dosDate);
     append<quint32>(bytes, entry.crc);
@@ -230,7 +231,7 @@ bool ZipArchive::addEntry(Entry entry)
 {
     entry.offset = quint32(m_offset);
     QByteArray header;
-    append<quint32>(header, 0x04034b50);
+    append<quint32>(header, zip::localHeaderSignature);
     appendDescription(header, entry);
     header += entry.name;
     m_entries.push_back(std::move(entry));
