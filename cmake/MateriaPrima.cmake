@@ -8,6 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 # touching one file short. Turn off to compile every file on its own (to check that it stands alone).
 option(MP_UNITY_BUILD "Compile each layer's sources in batches" ON)
 set(MP_UNITY_BATCH_SIZE 6 CACHE STRING "How many sources of a layer compile as one unit")
+set(MP_TEST_BATCH_SIZE 4 CACHE STRING "How many test sources of a folder compile as one unit")
 
 # mp_compile_in_batches(target)
 function(mp_compile_in_batches target)
@@ -43,7 +44,6 @@ endfunction()
 # ("tst_x.moc"). moc runs on that source alone: AUTOMOC's scan of the target, its compiler
 # predefines and its empty unit would cost each test program about a second more.
 function(mp_moc_included target source)
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   get_filename_component(name ${source} NAME_WE)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
   add_custom_command(OUTPUT ${folder}/${name}.moc
@@ -58,19 +58,27 @@ function(mp_moc_included target source)
 endfunction()
 
 # mp_add_tests(LABEL label [SERVER] LIBS ...)
-# One test program per tst_*.cpp of the folder, run headless by ctest. MP_MODULE_FILE names the
-# module's library in the build tree. With SERVER the tests need the private PostgreSQL cluster
-# (tests/CMakeLists.txt), whose superuser URI stands in the file MP_TEST_SERVER_URI_FILE names.
+# One test program for the folder, named after it (tests/app/server: tests_app_server), holding
+# every tst_*.cpp of the folder; ctest runs each of them on its own, by its name, headless
+# (test_registry.h). The sources compile in batches, so that they share the work of Qt's headers.
+# MP_MODULE_FILE names the module's library in the build tree. With SERVER the tests need the
+# private PostgreSQL cluster (tests/CMakeLists.txt), whose superuser URI stands in the file
+# MP_TEST_SERVER_URI_FILE names.
 function(mp_add_tests)
   cmake_parse_arguments(ARG "SERVER" "LABEL" "LIBS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" program ${folder})
+  add_executable(${program} ${tests})
+  set_target_properties(${program} PROPERTIES AUTOMOC OFF)
+  target_link_libraries(${program} PRIVATE mp_test_main mp_test_support ${ARG_LIBS})
+  mp_share_precompiled_headers(${program} LIBS mp_test_support)
+  set_target_properties(${program} PROPERTIES
+    UNITY_BUILD ${MP_UNITY_BUILD} UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MP_TEST_BATCH_SIZE})
   foreach(source IN LISTS tests)
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE Qt6::Test mp_test_support ${ARG_LIBS})
-    mp_share_precompiled_headers(${name} LIBS mp_test_support)
-    mp_moc_included(${name} ${source})
-    add_test(NAME ${name} COMMAND ${name})
+    mp_moc_included(${program} ${source})
+    add_test(NAME ${name} COMMAND ${program} ${name})
     set_tests_properties(${name} PROPERTIES
       LABELS ${ARG_LABEL}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=America/Sao_Paulo;MP_SOURCE_DIR=${PROJECT_SOURCE_DIR};MP_BINARY_DIR=${PROJECT_BINARY_DIR};MP_MODULE_FILE=$<TARGET_FILE:materiaprima>;MP_TEST_SERVER_URI_FILE=${MP_TEST_SERVER_URI_FILE}"

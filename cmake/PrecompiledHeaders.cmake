@@ -29,7 +29,10 @@ endif()
 
 # Qt's test library defines the test's source and build folders for QFINDTESTDATA, which no test
 # uses; they differ from folder to folder and would keep the tests from sharing one header.
-set(MP_TEST_COMPILE_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+# A test source compiles as part of its folder's batch (MP_TEST_BATCH_SIZE), where GCC takes it for
+# a header and warns of each test class holding a helper of the source's anonymous namespace: a
+# clash across units that cannot happen to a source compiled once.
+set(MP_TEST_COMPILE_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -Wno-subobject-linkage)
 
 # Whether linking the libraries given brings in the named Qt module.
 function(_mp_links_module out module)

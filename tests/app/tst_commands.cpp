@@ -1,5 +1,6 @@
 #include "pdf_text.h"
 #include "program_run.h"
+#include "test_registry.h"
 #include "xlsx_reader.h"
 
 #include <QDeadlineTimer>
@@ -622,5 +623,5 @@ private:
     QProcessEnvironment m_environment;
 };
 
-QTEST_GUILESS_MAIN(TestCommands)
+MP_GUILESS_TEST(TestCommands)
 #include "tst_commands.moc"

@@ -4,6 +4,7 @@
 #include "app/report_command.h"
 #include "erp_database.h"
 #include "host_run.h"
+#include "test_registry.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -76,5 +77,5 @@ private:
     std::unique_ptr<testsupport::ErpDatabase> m_database;
 };
 
-QTEST_MAIN(TestHost)
+MP_TEST(TestHost)
 #include "tst_host.moc"

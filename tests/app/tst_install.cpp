@@ -1,4 +1,5 @@
 #include "program_run.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,5 +153,5 @@ private:
     QProcessEnvironment m_environment;
 };
 
-QTEST_GUILESS_MAIN(TestInstall)
+MP_GUILESS_TEST(TestInstall)
 #include "tst_install.moc"

@@ -1,4 +1,5 @@
 #include "app/password_prompt.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -60,5 +61,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordPrompt)
+MP_GUILESS_TEST(TestPasswordPrompt)
 #include "tst_password_prompt.moc"

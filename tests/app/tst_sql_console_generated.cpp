@@ -5,6 +5,7 @@
 #include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/server_objects.h"
+#include "test_registry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -315,5 +316,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlConsoleGenerated)
+MP_GUILESS_TEST(TestSqlConsoleGenerated)
 #include "tst_sql_console_generated.moc"

@@ -1,4 +1,5 @@
 #include "app/sql_script.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -80,5 +81,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlScript)
+MP_GUILESS_TEST(TestSqlScript)
 #include "tst_sql_script.moc"

@@ -1,5 +1,6 @@
 #include "controls/NumEdit.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QImage>
@@ -393,5 +394,5 @@ void TestNumEdit::shouldRewriteTextWhenDecimalsChange()
     QCOMPARE(edit.text(), QStringLiteral("4"));
 }
 
-QTEST_MAIN(TestNumEdit)
+MP_TEST(TestNumEdit)
 #include "tst_numedit.moc"

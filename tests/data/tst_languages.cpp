@@ -5,6 +5,7 @@
 #include "data/cxLocalizer.h"
 #include "data/siLangDispatcher.h"
 #include "db/deployment_settings.h"
+#include "test_registry.h"
 #include "ui/date_edit.h"
 #include "ui/editable_data_grid.h"
 #include "ui/message_box.h"
@@ -137,5 +138,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLanguages)
+MP_TEST(TestLanguages)
 #include "tst_languages.moc"

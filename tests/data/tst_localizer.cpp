@@ -1,5 +1,6 @@
 #include "data/cxLocalizer.h"
 #include "data/cxStyleRepository.h"
+#include "test_registry.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -19,7 +20,8 @@ private slots:
         QTest::newRow("three languages, in the file's order")
             << QByteArray("[1033]\ncxSDateToday=Today\n[1046]\ncxSDateToday=Hoje\n[1034]\ncxSDateToday=Hoy\n")
             << QStringLiteral("Hoje");
-        QTest::newRow("a single language") << QByteArray("[1046]\ncxSDateToday=Hoje\n") << QStringLiteral("Hoje");
+        QTest::newRow("a single language")
+            << QByteArray("[1046]\ncxSDateToday=Hoje\n") << QStringLiteral("Hoje");
         QTest::newRow("no language") << QByteArray("; nothing\n") << QStringLiteral("Today");
     }
 
@@ -65,8 +67,10 @@ private slots:
     {
         data::TcxStyleRepository repository;
         QCOMPARE(repository.styles().size(), std::size_t(23));
-        QCOMPARE(repository.styleSheet(QStringLiteral("Default2"))->caption, QStringLiteral("Windows Standard"));
-        QCOMPARE(repository.styleSheet(QStringLiteral("Default2"))->styles.value(QStringLiteral("bandHeader")),
+        QCOMPARE(
+            repository.styleSheet(QStringLiteral("Default2"))->caption, QStringLiteral("Windows Standard"));
+        QCOMPARE(
+            repository.styleSheet(QStringLiteral("Default2"))->styles.value(QStringLiteral("bandHeader")),
             QStringLiteral("cxStyle12"));
         QVERIFY(!repository.style(QStringLiteral("cxStyle7"))->textColor);
 
@@ -90,5 +94,5 @@ private:
     QTemporaryDir m_folder;
 };
 
-QTEST_MAIN(TestLocalizer)
+MP_TEST(TestLocalizer)
 #include "tst_localizer.moc"

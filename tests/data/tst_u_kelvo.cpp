@@ -4,6 +4,7 @@
 #include "db/database.h"
 #include "db/query.h"
 #include "erp_database.h"
+#include "test_registry.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -226,5 +227,5 @@ private:
     std::unique_ptr<data::TDataModule_Library> m_dataModule;
 };
 
-QTEST_MAIN(TestU_KELVO)
+MP_TEST(TestU_KELVO)
 #include "tst_u_kelvo.moc"

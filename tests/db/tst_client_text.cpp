@@ -6,6 +6,7 @@
 #include "db/value_text.h"
 
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -148,5 +149,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientText)
+MP_GUILESS_TEST(TestClientText)
 #include "tst_client_text.moc"

@@ -8,6 +8,7 @@
 
 #include "db_fixture.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -273,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDataSource)
+MP_TEST(TestDataSource)
 #include "tst_data_source.moc"

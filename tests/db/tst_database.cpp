@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 
 #include "db_fixture.h"
+#include "test_registry.h"
 
 #include "backend/server_error.h"
 
@@ -246,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDatabase)
+MP_GUILESS_TEST(TestDatabase)
 #include "tst_database.moc"

@@ -1,4 +1,5 @@
 #include "db/deployment_settings.h"
+#include "test_registry.h"
 
 #include "db/error.h"
 
@@ -172,5 +173,5 @@ private:
     QTemporaryDir m_folder;
 };
 
-QTEST_GUILESS_MAIN(TestDeploymentSettings)
+MP_GUILESS_TEST(TestDeploymentSettings)
 #include "tst_deployment_settings.moc"

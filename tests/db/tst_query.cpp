@@ -6,6 +6,7 @@
 
 #include "db_fixture.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include "backend/server_error.h"
 
@@ -497,5 +498,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuery)
+MP_GUILESS_TEST(TestQuery)
 #include "tst_query.moc"

@@ -1,4 +1,5 @@
 #include "erpdb_fixture.h"
+#include "test_registry.h"
 
 #include "erpdb/erp_database_file.h"
 
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConcurrentSessions)
+MP_GUILESS_TEST(TestConcurrentSessions)
 #include "tst_concurrent_sessions.moc"

@@ -1,4 +1,5 @@
 #include "erpdb_fixture.h"
+#include "test_registry.h"
 
 #include "erpdb/handle_state.h"
 #include "erpdb/schema_sqlite.h"
@@ -308,5 +309,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConnection)
+MP_GUILESS_TEST(TestConnection)
 #include "tst_connection.moc"

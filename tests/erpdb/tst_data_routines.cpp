@@ -7,6 +7,8 @@
 #include "erpdb/server_objects.h"
 #include "erpdb/session_state.h"
 #include "erpdb/sql_values.h"
+#include "memory_database.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -18,10 +20,6 @@ using backend::Value;
 using erpdb::schema::SqliteStatement;
 
 namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
 
 double count(sqlite3* handle, const char* sql)
 {
@@ -36,9 +34,8 @@ class TestDataRoutines : public QObject {
 private slots:
     void init()
     {
-        sqlite3* handle = nullptr;
-        sqlite3_open(":memory:", &handle);
-        m_database.reset(handle);
+        m_database = erpdbtest::openMemory();
+        sqlite3* handle = m_database.get();
         erpdb::createErpSchema(handle);
         erpdb::schema::execute(handle, R"(
             INSERT INTO "KELVO_PEC.PARAM_ORDEM_COMPRA_GADO" VALUES (1, '@'), (3, 'KG');
@@ -211,9 +208,9 @@ private:
         return {};
     }
 
-    std::unique_ptr<sqlite3, CloseDatabase> m_database;
+    erpdbtest::Database m_database;
     erpdb::SessionState m_session;
 };
 
-QTEST_GUILESS_MAIN(TestDataRoutines)
+MP_GUILESS_TEST(TestDataRoutines)
 #include "tst_data_routines.moc"

@@ -1,4 +1,5 @@
 #include "erpdb_fixture.h"
+#include "test_registry.h"
 
 #include "backend/date_time.h"
 
@@ -66,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDateTime)
+MP_GUILESS_TEST(TestDateTime)
 #include "tst_date_time.moc"

@@ -1,6 +1,8 @@
 #include "erpdb/demo_generator.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/schema_sqlite.h"
+#include "memory_database.h"
+#include "test_registry.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -11,21 +13,18 @@
 #include <memory>
 
 using erpdb::schema::SqliteStatement;
+using erpdbtest::Database;
+using erpdbtest::openMemory;
+using erpdbtest::scalar;
 
 namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
 
 const QDate lastMonth(2026, 5, 20);
 
 Database demoDatabase(int scale, std::uint64_t seed)
 {
-    sqlite3* handle = nullptr;
-    sqlite3_open(":memory:", &handle);
-    Database database(handle);
+    Database database = openMemory();
+    sqlite3* handle = database.get();
     erpdb::createErpSchema(handle);
     erpdb::schema::SqliteTransaction transaction(handle);
     erpdb::demo::fillDemoData(handle, scale, seed, lastMonth);
@@ -54,13 +53,6 @@ QByteArray contentDigest(sqlite3* handle)
         sqlite3_finalize(rows);
     }
     return hash.result();
-}
-
-double scalar(sqlite3* handle, const QString& sql)
-{
-    const QByteArray utf8 = sql.toUtf8();
-    SqliteStatement query(handle, utf8.constData());
-    return query.next() ? query.doubleValue(0) : 0.0;
 }
 
 } // namespace
@@ -166,5 +158,5 @@ private:
     Database m_demo;
 };
 
-QTEST_GUILESS_MAIN(TestDemo)
+MP_GUILESS_TEST(TestDemo)
 #include "tst_demo.moc"

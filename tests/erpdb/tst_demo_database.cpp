@@ -2,6 +2,7 @@
 #include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QFile>
@@ -76,5 +77,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDemoDatabase)
+MP_GUILESS_TEST(TestDemoDatabase)
 #include "tst_demo_database.moc"

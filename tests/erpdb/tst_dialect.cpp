@@ -3,6 +3,7 @@
 #include "erpdb/erp_schema.h"
 #include "erpdb/sql_translator.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 using namespace erpdbtest;
 
@@ -568,5 +569,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialect)
+MP_GUILESS_TEST(TestDialect)
 #include "tst_dialect.moc"

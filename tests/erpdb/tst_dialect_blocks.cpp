@@ -1,4 +1,5 @@
 #include "erpdb_fixture.h"
+#include "test_registry.h"
 
 #include "erpdb/schema_sqlite.h"
 
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDialectBlocks)
+MP_GUILESS_TEST(TestDialectBlocks)
 #include "tst_dialect_blocks.moc"

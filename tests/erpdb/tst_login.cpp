@@ -1,4 +1,5 @@
 #include "erpdb_fixture.h"
+#include "test_registry.h"
 
 #include "erpdb/password_hash.h"
 
@@ -132,5 +133,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLogin)
+MP_GUILESS_TEST(TestLogin)
 #include "tst_login.moc"

@@ -1,6 +1,8 @@
 #include "erpdb/demo_generator.h"
 #include "erpdb/erp_schema.h"
 #include "erpdb/schema_sqlite.h"
+#include "memory_database.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QTest>
@@ -10,20 +12,11 @@
 #include <memory>
 
 using erpdb::schema::SqliteStatement;
+using erpdbtest::Database;
+using erpdbtest::openMemory;
+using erpdbtest::scalar;
 
 namespace {
-
-struct CloseDatabase {
-    void operator()(sqlite3* handle) const { sqlite3_close_v2(handle); }
-};
-using Database = std::unique_ptr<sqlite3, CloseDatabase>;
-
-Database openMemory()
-{
-    sqlite3* handle = nullptr;
-    sqlite3_open(":memory:", &handle);
-    return Database(handle);
-}
 
 QString prepareError(sqlite3* handle, const QString& sql)
 {
@@ -33,13 +26,6 @@ QString prepareError(sqlite3* handle, const QString& sql)
     const QString error = result == SQLITE_OK ? QString() : QString::fromUtf8(sqlite3_errmsg(handle));
     sqlite3_finalize(statement);
     return error;
-}
-
-double scalar(sqlite3* handle, const QString& sql)
-{
-    const QByteArray utf8 = sql.toUtf8();
-    SqliteStatement query(handle, utf8.constData());
-    return query.next() ? query.doubleValue(0) : 0.0;
 }
 
 QString planOf(sqlite3* handle, const QString& sql)
@@ -367,5 +353,5 @@ private:
     Database m_demo;
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+MP_GUILESS_TEST(TestSchema)
 #include "tst_schema.moc"

@@ -8,6 +8,7 @@
 #include "erpdb/erp_schema.h"
 #include "erpdb/sql_translator.h"
 #include "reports/materia_prima/synthetic_statements.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QHash>
@@ -358,5 +359,5 @@ private:
     QHash<QString, Value> m_parameters;
 };
 
-QTEST_GUILESS_MAIN(TestSchemaReports)
+MP_GUILESS_TEST(TestSchemaReports)
 #include "tst_schema_reports.moc"

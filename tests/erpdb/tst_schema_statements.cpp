@@ -6,6 +6,7 @@
 #include "backend/statement.h"
 #include "erpdb/connection.h"
 #include "erpdb/erp_schema.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QHash>
@@ -16,7 +17,7 @@ using backend::Value;
 
 namespace {
 
-double number(const Value& value)
+double storedNumber(const Value& value)
 {
     if (const auto* real = std::get_if<double>(&value))
         return *real;
@@ -25,7 +26,7 @@ double number(const Value& value)
     return -1.0;
 }
 
-QString text(const Value& value)
+QString storedText(const Value& value)
 {
     const auto* string = std::get_if<QString>(&value);
     return string ? *string : QString();
@@ -57,9 +58,9 @@ private slots:
         const auto rows = run(
             QStringLiteral("select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value"));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(text(rows[0][0]), QStringLiteral("*BDE*SERVER NAME"));
+        QCOMPARE(storedText(rows[0][0]), QStringLiteral("*BDE*SERVER NAME"));
         run(QStringLiteral("delete kelvo.kelvo_session where name like '*BDE*%'"));
-        QCOMPARE(number(run(QStringLiteral("select count(*) from kelvo.kelvo_session"))[0][0]), 1.0);
+        QCOMPARE(storedNumber(run(QStringLiteral("select count(*) from kelvo.kelvo_session"))[0][0]), 1.0);
     }
 
     void lookupsShouldFindNamesByTheCodeBoundAsText_data()
@@ -93,7 +94,7 @@ private slots:
         const auto rows = run(sql, { { QStringLiteral("1"), key } });
         QCOMPARE(rows.size(), 1);
         if (!name.isEmpty())
-            QCOMPARE(text(rows[0][0]), name);
+            QCOMPARE(storedText(rows[0][0]), name);
     }
 
     void windowListsShouldOfferAllFirst_data()
@@ -121,7 +122,7 @@ private slots:
         QFETCH(QString, first);
         const auto rows = run(sql);
         QVERIFY(rows.size() > 3);
-        QCOMPARE(text(rows[0][1]).isEmpty() ? text(rows[0][0]) : text(rows[0][1]), first);
+        QCOMPARE(storedText(rows[0][1]).isEmpty() ? storedText(rows[0][0]) : storedText(rows[0][1]), first);
     }
 
     void defaultBandsShouldBeStoredByTheBlock()
@@ -140,15 +141,15 @@ END;)"));
                                  "ROW_NUMBER() OVER (ORDER BY VALOR_INICIAL) LINHA "
                                  "FROM KELVO_PEC.PARAM_REPORTING_MATERIAPRIMA ORDER BY VALOR_INICIAL"));
         QCOMPARE(rows.size(), 3);
-        QCOMPARE(text(rows[0][0]), QStringLiteral("À Vista"));
-        QCOMPARE(number(rows[2][2]), 9999.0);
+        QCOMPARE(storedText(rows[0][0]), QStringLiteral("À Vista"));
+        QCOMPARE(storedNumber(rows[2][2]), 9999.0);
     }
 
     void errorHandlingShouldTranslateThroughTheServer()
     {
         const auto rows = run(QStringLiteral("select kelvo.pkg_erro.mensagem_erro(:1) mensagem from dual"),
             { { QStringLiteral("1"), QStringLiteral("ORA-01476: divisor is equal to zero") } });
-        QCOMPARE(text(rows[0][0]),
+        QCOMPARE(storedText(rows[0][0]),
             QStringLiteral("Divisão por zero no cálculo. Verifique as quantidades e os pesos informados."));
     }
 
@@ -161,16 +162,16 @@ END;)"));
         QCOMPARE(listed.size(), 3);
         bool cut = false;
         for (const auto& row : listed)
-            cut = cut || text(row.last()).size() == 250;
+            cut = cut || storedText(row.last()).size() == 250;
         QVERIFY(cut);
         run(QStringLiteral("BEGIN  KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
                            "KELVO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
-        QCOMPARE(
-            number(run(QStringLiteral("select count(*) from kelvo_fis.inconsistencia_contabilizacao"))[0][0]),
+        QCOMPARE(storedNumber(run(
+                     QStringLiteral("select count(*) from kelvo_fis.inconsistencia_contabilizacao"))[0][0]),
             0.0);
         run(QStringLiteral("BEGIN  KELVO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
-        QCOMPARE(
-            number(run(QStringLiteral("select count(*) from kelvo_fis.inconsistencia_contabilizacao"))[0][0]),
+        QCOMPARE(storedNumber(run(
+                     QStringLiteral("select count(*) from kelvo_fis.inconsistencia_contabilizacao"))[0][0]),
             0.0);
     }
 
@@ -213,5 +214,5 @@ private:
     std::unique_ptr<erpdb::Connection> m_connection;
 };
 
-QTEST_GUILESS_MAIN(TestSchemaStatements)
+MP_GUILESS_TEST(TestSchemaStatements)
 #include "tst_schema_statements.moc"

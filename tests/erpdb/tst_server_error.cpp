@@ -1,4 +1,5 @@
 #include "backend/server_error.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -13,5 +14,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServerError)
+MP_GUILESS_TEST(TestServerError)
 #include "tst_server_error.moc"

@@ -1,4 +1,5 @@
 #include "erpdb_fixture.h"
+#include "test_registry.h"
 
 #include "backend/date_time.h"
 #include "erpdb/schema_sqlite.h"
@@ -182,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSession)
+MP_GUILESS_TEST(TestSession)
 #include "tst_session.moc"

@@ -8,6 +8,7 @@
 #include "erp_database.h"
 #include "errors/U_Erro.h"
 #include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "test_registry.h"
 #include "ui/message_box.h"
 #include "ui/modal_seam.h"
 
@@ -299,5 +300,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_erro)
+MP_TEST(tst_erro)
 #include "tst_erro.moc"

@@ -12,6 +12,7 @@
 #include "db_fixture.h"
 
 #include "focused_window.h"
+#include "test_registry.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -274,5 +275,5 @@ private:
     QStringList m_errors;
 };
 
-QTEST_MAIN(TestConsultForm5)
+MP_TEST(TestConsultForm5)
 #include "tst_consult_form5.moc"

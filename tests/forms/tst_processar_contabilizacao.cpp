@@ -6,6 +6,7 @@
 #include "forms/U_ProcessarContabilizacaoInconsistencia.h"
 #include "pdf_text.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "ui/modal_seam.h"
 
 #include <QFile>
@@ -149,5 +150,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_processar_contabilizacao)
+MP_TEST(tst_processar_contabilizacao)
 #include "tst_processar_contabilizacao.moc"

@@ -3,6 +3,7 @@
 #include "forms/C_Single_Form5.h"
 
 #include "focused_window.h"
+#include "test_registry.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSingleForm5)
+MP_TEST(TestSingleForm5)
 #include "tst_single_form5.moc"

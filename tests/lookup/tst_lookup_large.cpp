@@ -4,6 +4,7 @@
 #include "db/query.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup_fixture.h"
+#include "test_registry.h"
 #include "ui/data_grid.h"
 
 #include <QScrollBar>
@@ -68,5 +69,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookupLarge)
+MP_TEST(TestLookupLarge)
 #include "tst_lookup_large.moc"

@@ -9,6 +9,7 @@
 #include "lookup/C_PesquisaGlobal.h"
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup/word_search_statement.h"
+#include "test_registry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookupStatements)
+MP_TEST(TestLookupStatements)
 #include "tst_lookup_statements.moc"

@@ -7,6 +7,7 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup_fixture.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "ui/data_grid.h"
 
 #include <QAction>
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPesquisaGlobal)
+MP_TEST(TestPesquisaGlobal)
 #include "tst_pesquisa_global.moc"

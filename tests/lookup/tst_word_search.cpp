@@ -8,6 +8,7 @@
 #include "lookup/C_PesquisaGlobal5.h"
 #include "lookup_fixture.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "ui/data_grid.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ using testsupport::ModalUser;
 namespace {
 
 // The caller's statement as the report window writes its product lookup.
-const auto products = u"SELECT CODIGO, DESCRICAO AS \"Descrição\", UNIDADE FROM PRODUTO"_s;
+const auto productQuery = u"SELECT CODIGO, DESCRICAO AS \"Descrição\", UNIDADE FROM PRODUTO"_s;
 
 // Puts WORD in place of the search word, as typing it over the selected text does (the test's
 // keyboard types ASCII only), and presses Enter in it.
@@ -128,7 +129,7 @@ private slots:
                 QTest::keyClick(dialog.DBGrid1, Qt::Key_Escape);
         });
 
-        const QVariant chosen = dialog.Open(products, 1, 2, 1, pgWordSearch);
+        const QVariant chosen = dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(whereLine, u"WHERE UPPER(\"Descrição\") LIKE '%1%' "_s.arg(word.toUpper()));
@@ -201,7 +202,7 @@ private slots:
             QTest::keyClick(dialog.DBGrid1, Qt::Key_Return);
         });
 
-        const QVariant chosen = dialog.Open(products, 1, 2, 1, pgWordSearch);
+        const QVariant chosen = dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(shown, QStringList { u"Pé d'água"_s });
@@ -223,7 +224,7 @@ private slots:
             whereLines = linesStarting(dialog, u"WHERE"_s);
         });
 
-        dialog.Open(products, 1, 2, 1, pgWordSearch);
+        dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(first, (QStringList { u"Boi gordo"_s, u"Boi magro"_s, u"Carne de boi"_s }));
@@ -247,7 +248,7 @@ private slots:
             searchedAgain = descriptions(dialog);
         });
 
-        dialog.Open(products, 1, 2, 1, pgWordSearch);
+        dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(searched, (QStringList { u"Boi gordo"_s, u"Boi magro"_s, u"Novilha"_s, u"Carne de boi"_s }));
@@ -273,7 +274,7 @@ private slots:
             orderLines = linesStarting(dialog, u"ORDER BY"_s);
         });
 
-        dialog.Open(products, 1, 2, 1, pgSingle);
+        dialog.Open(productQuery, 1, 2, 1, pgSingle);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(once, ascending);
@@ -288,7 +289,7 @@ private slots:
         QStringList units;
         ModalUser user([&](QDialog&) { units = testsupport::columnTexts(*dialog.DBGrid1, 2); });
 
-        dialog.Open(products, 1, 2, 1, pgSingle, u" UNIDADE "_s);
+        dialog.Open(productQuery, 1, 2, 1, pgSingle, u" UNIDADE "_s);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(units, (QStringList { u"KG"_s, u"KG"_s, u"KG"_s, u"KG"_s, u"UN"_s, u"UN"_s }));
@@ -350,7 +351,7 @@ private slots:
             rows = dialog.Query->RecordCount();
         });
 
-        dialog.Open(products, 1, 2, 1, pgWordSearch);
+        dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QVERIFY(!buttonEnabled);
@@ -411,7 +412,7 @@ private slots:
 
         // "Iniciado" is the second comparison of variant 2 and the first of variant 5
         const int iniciado = variant5 ? 1 : 2;
-        const QVariant chosen = openVariant(*dialog, products, 1, 2, iniciado, pgWordSearch);
+        const QVariant chosen = openVariant(*dialog, productQuery, 1, 2, iniciado, pgWordSearch);
 
         QVERIFY2(user.errors.isEmpty(), qPrintable(user.errors.join(u'\n')));
         QCOMPARE(searched, outcome == u"search"_s);
@@ -429,7 +430,7 @@ private slots:
             QTest::mouseDClick(dialog.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
         });
 
-        QCOMPARE(dialog.Open(products, 1, 2, 1, pgSingle), QVariant(4.0));
+        QCOMPARE(dialog.Open(productQuery, 1, 2, 1, pgSingle), QVariant(4.0));
     }
 
     void shouldStartUnfilteredWithThePreviousWord()
@@ -441,7 +442,7 @@ private slots:
         int rows = 0;
         {
             ModalUser user([&](QDialog&) { searchFor(dialog, u"boi"_s); });
-            dialog.Open(products, 1, 2, 1, pgWordSearch);
+            dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
         }
         ModalUser user([&](QDialog&) {
             word = dialog.Word_Search->text();
@@ -449,7 +450,7 @@ private slots:
             rows = dialog.Query->RecordCount();
         });
 
-        dialog.Open(products, 1, 2, 1, pgWordSearch);
+        dialog.Open(productQuery, 1, 2, 1, pgWordSearch);
 
         QCOMPARE(word, u"boi"_s);
         QCOMPARE(selected, u"boi"_s);
@@ -502,7 +503,7 @@ private slots:
             QTest::keyClick(dialog.DBGrid1, Qt::Key_F3);
         });
 
-        dialog.Open(products, 1, 2, 1, pgSingle);
+        dialog.Open(productQuery, 1, 2, 1, pgSingle);
 
         QVERIFY(!searchAreaShown);
         QVERIFY(!searchButtonShown);
@@ -511,5 +512,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWordSearch)
+MP_TEST(TestWordSearch)
 #include "tst_word_search.moc"

@@ -1,4 +1,5 @@
 #include "mapping/UDeDadosParaJSON.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -193,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUDeDadosParaJSON)
+MP_GUILESS_TEST(TestUDeDadosParaJSON)
 #include "tst_UDeDadosParaJSON.moc"

@@ -9,6 +9,7 @@
 #include "errors/U_Erro.h"
 #include "module/DBSync.h"
 #include "reports/materia_prima/U_RReportingMateriaPrima.h"
+#include "test_registry.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
 
@@ -239,5 +240,5 @@ private:
     std::unique_ptr<data::TDataModule_Library> m_dataModule;
 };
 
-QTEST_MAIN(TestDBSync)
+MP_TEST(TestDBSync)
 #include "tst_dbsync.moc"

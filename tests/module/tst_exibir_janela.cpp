@@ -8,6 +8,7 @@
 #include "ui/modal_seam.h"
 
 #include "erp_database.h"
+#include "test_registry.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -171,5 +172,5 @@ private:
     int m_serverReads = 0;
 };
 
-QTEST_MAIN(TestExibirJanela)
+MP_TEST(TestExibirJanela)
 #include "tst_exibir_janela.moc"

@@ -1,6 +1,7 @@
 #include "backend/statement.h"
 #include "erp_database.h"
 #include "erpdb/connection.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QFile>
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExports)
+MP_TEST(TestExports)
 #include "tst_exports.moc"

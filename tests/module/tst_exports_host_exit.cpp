@@ -5,6 +5,8 @@
 
 #include "erp_database.h"
 #include "erpdb/connection.h"
+#include "plain_program.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -16,11 +18,7 @@
 
 namespace {
 
-int fail(const char* what)
-{
-    std::fprintf(stderr, "FAIL: %s\n", what);
-    return 1;
-}
+using moduletest::fail;
 
 bool windowIsShown()
 {
@@ -31,9 +29,7 @@ bool windowIsShown()
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int hostEndingWithLibraryLoaded(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir folder;
@@ -71,3 +67,7 @@ int main(int argc, char** argv)
     std::puts("PASS: the host ended with the library loaded");
     return 0;
 }
+
+} // namespace
+
+MP_TEST_PROGRAM(hostEndingWithLibraryLoaded)

@@ -1,6 +1,9 @@
 // A host without a QApplication of its own: the module creates one at load and releases it when
 // it is unloaded. A plain program, since a test framework would create the application itself.
 
+#include "plain_program.h"
+#include "test_registry.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -10,15 +13,9 @@
 
 namespace {
 
-int fail(const char* what)
-{
-    std::fprintf(stderr, "FAIL: %s\n", what);
-    return 1;
-}
+using moduletest::fail;
 
-} // namespace
-
-int main()
+int hostWithoutApplication(int, char**)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir folder;
@@ -44,3 +41,7 @@ int main()
     std::puts("PASS: the module brought and released its own application");
     return 0;
 }
+
+} // namespace
+
+MP_TEST_PROGRAM(hostWithoutApplication)

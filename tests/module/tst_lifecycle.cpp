@@ -9,6 +9,7 @@
 #include "module/module_application.h"
 #include "module/unit_sections.h"
 #include "services/interface_registry.h"
+#include "test_registry.h"
 #include "ui/application_errors.h"
 #include "ui/message_box.h"
 
@@ -106,7 +107,8 @@ private slots:
             QVERIFY(!dialog);
         QVERIFY(!F_PesquisaGlobal && !F_PesquisaGlobal2 && !F_PesquisaGlobal5 && !DataModule_Library);
         const QStringList objects { QStringLiteral("F_PesquisaGlobal"), QStringLiteral("F_PesquisaGlobal2"),
-            QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_Erro"), QStringLiteral("DataModule_Library") };
+            QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("F_Erro"),
+            QStringLiteral("DataModule_Library") };
         QStringList created;
         QStringList destroyed;
         for (const QString& name : objects) {
@@ -192,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLifecycle)
+MP_TEST(TestLifecycle)
 #include "tst_lifecycle.moc"

@@ -8,6 +8,7 @@
 #include "db_fixture.h"
 #include "export_fixture.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "unwritable_folder.h"
 #include "xlsx_reader.h"
 
@@ -28,10 +29,10 @@ namespace {
 
 // Slaughter lots: a code, a weight, a date without and one with a time of day, a supplier that
 // may be missing; and purchases with a name that no worksheet may carry as it is.
-const auto ddl = u"CREATE TABLE ABATE (LOTE NUMBER, PESO NUMBER, DATA DATE, FORNECEDOR VARCHAR2(40));"
-                 "INSERT INTO ABATE VALUES (7, 1234.5, 45366, 'Fazenda \"Boa\" Vista');"
-                 "INSERT INTO ABATE VALUES (8, 0.25, 45366.5, NULL);"
-                 "CREATE TABLE COMPRA (PRODUTO VARCHAR2(40));"_s;
+const auto abateTable = u"CREATE TABLE ABATE (LOTE NUMBER, PESO NUMBER, DATA DATE, FORNECEDOR VARCHAR2(40));"
+                        "INSERT INTO ABATE VALUES (7, 1234.5, 45366, 'Fazenda \"Boa\" Vista');"
+                        "INSERT INTO ABATE VALUES (8, 0.25, 45366.5, NULL);"
+                        "CREATE TABLE COMPRA (PRODUTO VARCHAR2(40));"_s;
 
 } // namespace
 
@@ -43,7 +44,7 @@ private slots:
 
     void init()
     {
-        m_database = std::make_unique<testsupport::DbFixture>(ddl);
+        m_database = std::make_unique<testsupport::DbFixture>(abateTable);
         m_abate = testsupport::openQuery(u"SELECT * FROM ABATE ORDER BY LOTE"_s);
         m_compra = testsupport::openQuery(u"SELECT * FROM COMPRA"_s);
         m_folder = std::make_unique<testsupport::ReadableTemporaryFolder>();
@@ -227,5 +228,5 @@ private:
     std::unique_ptr<testsupport::ReadableTemporaryFolder> m_folder;
 };
 
-QTEST_MAIN(TestDatasetExport)
+MP_TEST(TestDatasetExport)
 #include "tst_dataset_export.moc"

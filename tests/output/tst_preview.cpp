@@ -7,6 +7,7 @@
 #include "report/page_viewer.h"
 #include "report/report_design.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "ui/application_errors.h"
 #include "ui/modal_seam.h"
 
@@ -624,5 +625,5 @@ void TestPreview::shouldSpeakTheModulesLanguage()
     QVERIFY2(destinations.contains(toFile), qPrintable(destinations.join(u", "_s)));
 }
 
-QTEST_MAIN(TestPreview)
+MP_TEST(TestPreview)
 #include "tst_preview.moc"

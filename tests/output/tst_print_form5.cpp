@@ -13,6 +13,7 @@
 
 #include "focused_window.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -371,5 +372,5 @@ private:
     QStringList m_errors;
 };
 
-QTEST_MAIN(TestPrintForm5)
+MP_TEST(TestPrintForm5)
 #include "tst_print_form5.moc"

@@ -14,6 +14,7 @@
 #include "message_log.h"
 #include "pdf_text.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "text_report.h"
 #include "unwritable_folder.h"
 #include "xlsx_reader.h"
@@ -34,10 +35,11 @@ namespace {
 
 // Two companies: a whole code, a name, a value with and without decimals, a date without and one
 // with a time of day, and a text that holds a number as a Brazilian desktop writes it.
-const auto ddl = u"CREATE TABLE REGISTRO (CODIGO NUMBER, NOME VARCHAR2(40), VALOR NUMBER, DATA DATE, "
-                 "TEXTO VARCHAR2(10));"
-                 "INSERT INTO REGISTRO VALUES (1, 'Alfa', 12.5, 45366, '12,5');"
-                 "INSERT INTO REGISTRO VALUES (2, 'Beta', NULL, 45366.75, NULL);"_s;
+const auto registroTable
+    = u"CREATE TABLE REGISTRO (CODIGO NUMBER, NOME VARCHAR2(40), VALOR NUMBER, DATA DATE, "
+      "TEXTO VARCHAR2(10));"
+      "INSERT INTO REGISTRO VALUES (1, 'Alfa', 12.5, 45366, '12,5');"
+      "INSERT INTO REGISTRO VALUES (2, 'Beta', NULL, 45366.75, NULL);"_s;
 
 const QString emptySelection = u"SELECT * FROM REGISTRO WHERE CODIGO < 0"_s;
 
@@ -51,7 +53,7 @@ private slots:
 
     void init()
     {
-        m_database = std::make_unique<testsupport::DbFixture>(ddl);
+        m_database = std::make_unique<testsupport::DbFixture>(registroTable);
         m_query = testsupport::openQuery(u"SELECT * FROM REGISTRO ORDER BY CODIGO"_s,
             { { u"CODIGO"_s, db::FieldType::Integer, u"Código"_s },
                 { u"NOME"_s, db::FieldType::String, u"Nome do fornecedor"_s } });
@@ -458,5 +460,5 @@ private:
     bool m_openerStarts = true;
 };
 
-QTEST_MAIN(TestPrintFormExports)
+MP_TEST(TestPrintFormExports)
 #include "tst_print_form_exports.moc"

@@ -13,6 +13,7 @@
 #include "message_log.h"
 #include "pdf_text.h"
 #include "test_locale.h"
+#include "test_registry.h"
 #include "text_report.h"
 #include "xlsx_reader.h"
 
@@ -28,8 +29,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto ddl = u"CREATE TABLE REGISTRO (CODIGO NUMBER, NOME VARCHAR2(40));"
-                 "INSERT INTO REGISTRO VALUES (1, 'Alfa');"_s;
+const auto namesTable = u"CREATE TABLE REGISTRO (CODIGO NUMBER, NOME VARCHAR2(40));"
+                        "INSERT INTO REGISTRO VALUES (1, 'Alfa');"_s;
 
 const QString emptyPathMessage
     = u"Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"_s;
@@ -47,7 +48,7 @@ private slots:
 
     void init()
     {
-        m_database = std::make_unique<testsupport::DbFixture>(ddl);
+        m_database = std::make_unique<testsupport::DbFixture>(namesTable);
         m_query = testsupport::openQuery(u"SELECT * FROM REGISTRO"_s);
         m_report = std::make_unique<testsupport::TextReport>(QStringList { u"Exportado"_s });
         m_folder = std::make_unique<QTemporaryDir>();
@@ -226,5 +227,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-QTEST_MAIN(TestRelatorioExportar)
+MP_TEST(TestRelatorioExportar)
 #include "tst_relatorio_exportar.moc"

@@ -4,6 +4,7 @@
 #include "output/XlsxStream.h"
 
 #include "export_fixture.h"
+#include "test_registry.h"
 #include "xlsx_reader.h"
 
 #include <QDir>
@@ -299,5 +300,5 @@ private:
     QTemporaryDir m_folder;
 };
 
-QTEST_GUILESS_MAIN(TestXlsxStream)
+MP_GUILESS_TEST(TestXlsxStream)
 #include "tst_xlsx_stream.moc"

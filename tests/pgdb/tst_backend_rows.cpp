@@ -11,6 +11,7 @@
 #include "reports/materia_prima/payment_term_bands.h"
 #include "reports/materia_prima/synthetic_statements.h"
 #include "server_database.h"
+#include "test_registry.h"
 
 #include <QtTest>
 
@@ -475,5 +476,5 @@ private:
     std::unique_ptr<db::Database> m_databases[2];
 };
 
-QTEST_MAIN(TestBackendRows)
+MP_TEST(TestBackendRows)
 #include "tst_backend_rows.moc"

@@ -5,14 +5,14 @@
 #include "pgdb/server_connection.h"
 #include "server_database.h"
 #include "server_error_text.h"
+#include "test_registry.h"
+#include "value_metatype.h"
 
 #include <QDate>
 #include <QTest>
 #include <QTime>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(backend::Value)
 
 namespace {
 
@@ -306,5 +306,5 @@ private:
     std::unique_ptr<testsupport::ServerDatabase> m_database;
 };
 
-QTEST_GUILESS_MAIN(TestServerConnection)
+MP_GUILESS_TEST(TestServerConnection)
 #include "tst_server_connection.moc"

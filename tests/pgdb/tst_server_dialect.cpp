@@ -1,18 +1,20 @@
 #include "backend/server_error.h"
 #include "db/backends.h"
+#include "first_value.h"
 #include "pgdb/server_routines.h"
 #include "server_database.h"
+#include "test_registry.h"
+#include "value_metatype.h"
 
 #include <QDate>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(backend::Value)
+using pgdbtest::firstValue;
 
 namespace {
 
-const char* const schema = R"(
+const char* const dialectSchema = R"(
 CREATE SCHEMA kelvo;
 CREATE TABLE kelvo.registro (id numeric PRIMARY KEY, texto varchar2(60));
 CREATE FUNCTION kelvo.pkg_teste__dobro(valor numeric) RETURNS numeric LANGUAGE sql AS $$ SELECT valor * 2 $$;
@@ -27,15 +29,6 @@ GRANT ALL ON SCHEMA kelvo TO kelvo_papel;
 GRANT ALL ON ALL TABLES IN SCHEMA kelvo TO kelvo_papel;
 )";
 
-backend::Value firstValue(backend::Connection& connection, const QString& sql)
-{
-    const auto statement = connection.prepare(sql);
-    statement->execute();
-    if (!statement->next())
-        return u"no row"_s;
-    return statement->value(0);
-}
-
 } // namespace
 
 // The module's statements, written for the ERP's server, on PostgreSQL.
@@ -46,7 +39,7 @@ private slots:
     {
         QVERIFY2(!testsupport::serverUri().isEmpty(), "the tests' server cluster is not running");
         m_database = std::make_unique<testsupport::ServerDatabase>();
-        m_database->run(QString::fromUtf8(schema));
+        m_database->run(QString::fromUtf8(dialectSchema));
         m_database->run(QString::fromUtf8(pgdb::dateArithmeticStatements()));
         m_database->run(u"ALTER DATABASE %1 SET search_path = %2"_s.arg(
             m_database->name(), QString::fromUtf8(pgdb::dateSearchPath)));
@@ -221,5 +214,5 @@ private:
     std::unique_ptr<backend::Connection> m_connection;
 };
 
-QTEST_GUILESS_MAIN(TestServerDialect)
+MP_GUILESS_TEST(TestServerDialect)
 #include "tst_server_dialect.moc"

@@ -4,6 +4,7 @@
 #include "db/deployment_settings.h"
 #include "erp_database.h"
 #include "erpdb/erp_schema.h"
+#include "first_value.h"
 #include "pgdb/server_connection.h"
 #include "pgdb/server_demo.h"
 #include "pgdb/server_dialect.h"
@@ -11,6 +12,8 @@
 #include "program_run.h"
 #include "server_database.h"
 #include "server_error_text.h"
+#include "test_registry.h"
+#include "value_metatype.h"
 
 #include <QDate>
 #include <QProcessEnvironment>
@@ -20,6 +23,7 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using pgdbtest::firstValue;
 
 namespace {
 
@@ -53,19 +57,6 @@ QString textOf(const backend::Value& value)
     if (const auto* bytes = std::get_if<QByteArray>(&value))
         return QString::fromLatin1(bytes->toHex());
     return std::get<QString>(value);
-}
-
-backend::Value firstValue(
-    backend::Connection& connection, const QString& sql, const QList<backend::Value>& binds = {})
-{
-    const auto statement = connection.prepare(sql);
-    const QStringList names = statement->parameterNames();
-    for (qsizetype index = 0; index < binds.size(); ++index)
-        statement->bind(names.at(index), binds.at(index));
-    statement->execute();
-    if (!statement->next())
-        return u"no row"_s;
-    return statement->value(0);
 }
 
 void run(backend::Connection& connection, const QString& sql, const QList<backend::Value>& binds = {})
@@ -102,8 +93,6 @@ QStringList sortedRows(backend::Connection& connection, const QString& table)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(backend::Value)
 
 // The ERP's database on a PostgreSQL server: schema, routines, roles and demo data built from the
 // same definitions as the embedded file, and answering as it does.
@@ -501,5 +490,5 @@ private:
     std::unique_ptr<backend::Connection> m_embedded;
 };
 
-QTEST_GUILESS_MAIN(TestServerSchema)
+MP_GUILESS_TEST(TestServerSchema)
 #include "tst_server_schema.moc"

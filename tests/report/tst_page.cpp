@@ -1,4 +1,5 @@
 #include "pdf_text.h"
+#include "test_registry.h"
 
 #include "report/document.h"
 #include "report/page.h"
@@ -211,5 +212,5 @@ void tst_page::shouldRefuseAnUnwritableFile()
     QVERIFY(!error.isEmpty());
 }
 
-QTEST_MAIN(tst_page)
+MP_TEST(tst_page)
 #include "tst_page.moc"

@@ -2,6 +2,7 @@
 #include "report/document.h"
 #include "report/page.h"
 #include "report/page_viewer.h"
+#include "test_registry.h"
 #include "ui/modal_seam.h"
 
 #include <QListWidget>
@@ -331,5 +332,5 @@ void TestPageViewer::shouldPrintWholeDocumentThroughPrintDialog()
     QCOMPARE(printed.first(QStringLiteral("5"), 4).text, QStringLiteral("5"));
 }
 
-QTEST_MAIN(TestPageViewer)
+MP_TEST(TestPageViewer)
 #include "tst_page_viewer.moc"

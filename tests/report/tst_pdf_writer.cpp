@@ -1,4 +1,5 @@
 #include "pdf_text.h"
+#include "test_registry.h"
 
 #include "report/data_pipeline.h"
 #include "report/generator.h"
@@ -456,5 +457,5 @@ void tst_pdf_writer::shouldLayAReportOutAgainForQtWhenAPageNeedsShaping()
     QVERIFY(read.pageText(read.pageCount() - 1).contains(QStringLiteral("Linha 150")));
 }
 
-QTEST_MAIN(tst_pdf_writer)
+MP_TEST(tst_pdf_writer)
 #include "tst_pdf_writer.moc"

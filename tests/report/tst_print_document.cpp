@@ -1,4 +1,5 @@
 #include "pdf_text.h"
+#include "test_registry.h"
 
 #include "report/archive.h"
 #include "report/document.h"
@@ -279,5 +280,5 @@ void tst_print_document::shouldShowProgressAndLeaveNoFileWhenCancelled()
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-QTEST_MAIN(tst_print_document)
+MP_TEST(tst_print_document)
 #include "tst_print_document.moc"

@@ -9,6 +9,7 @@
 #include "report/generator.h"
 #include "report/report_design.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -107,5 +108,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_query_pipeline)
+MP_TEST(tst_query_pipeline)
 #include "tst_query_pipeline.moc"

@@ -1,5 +1,6 @@
 #include "pdf_text.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include "report/archive.h"
 #include "report/data_pipeline.h"
@@ -859,5 +860,5 @@ void tst_report_engine::shouldReadBackAnArchiveAsItWasWritten()
     QCOMPARE(read.pageCount(), 0);
 }
 
-QTEST_MAIN(tst_report_engine)
+MP_TEST(tst_report_engine)
 #include "tst_report_engine.moc"

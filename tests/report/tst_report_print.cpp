@@ -5,6 +5,7 @@
 #include "ui/modal_seam.h"
 
 #include "pdf_text.h"
+#include "test_registry.h"
 #include "text_report.h"
 
 #include <QDialog>
@@ -57,5 +58,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportPrint)
+MP_TEST(TestReportPrint)
 #include "tst_report_print.moc"

@@ -3,6 +3,7 @@
 
 #include "pdf_text.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include "report/data_pipeline.h"
 #include "report/document.h"
@@ -468,7 +469,7 @@ void tst_text_boxes::shouldShrinkTextBeforeCuttingItAndKeepItOffTheNextColumn()
             qPrintable(printed));
 }
 
-QTEST_MAIN(tst_text_boxes)
+MP_TEST(tst_text_boxes)
 void tst_text_boxes::shouldMeasureTextAsTheFontEngineKernsIt_data()
 {
     QTest::addColumn<QString>("family");

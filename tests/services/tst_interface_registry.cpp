@@ -1,4 +1,5 @@
 #include "service_units.h"
+#include "test_registry.h"
 
 #include "services/interface_registry.h"
 #include "services/xml_namespaces.h"
@@ -10,10 +11,7 @@ using services::InvokeStyle;
 
 namespace {
 
-QString dataContract(const char16_t* dottedName)
-{
-    return services::xml_namespaces::dataContract(dottedName);
-}
+using services::xml_namespaces::dataContract;
 
 // A parameter entry as "name options annotation=value ...".
 QString describe(const services::ParameterEntry& entry)
@@ -276,5 +274,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestInterfaceRegistry)
+MP_GUILESS_TEST(TestInterfaceRegistry)
 #include "tst_interface_registry.moc"

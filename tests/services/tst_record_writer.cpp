@@ -1,6 +1,7 @@
 #include "services/record.h"
 #include "services/record_writer.h"
 #include "services/xml_namespaces.h"
+#include "test_registry.h"
 
 #include <QMetaType>
 #include <QTest>
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordWriter)
+MP_GUILESS_TEST(TestRecordWriter)
 #include "tst_record_writer.moc"

@@ -1,4 +1,5 @@
 #include "service_units.h"
+#include "test_registry.h"
 
 #include "services/entry_selection.h"
 #include "services/type_registry.h"
@@ -12,10 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString dataContract(const char16_t* dottedName)
-{
-    return services::xml_namespaces::dataContract(dottedName);
-}
+using services::xml_namespaces::dataContract;
 
 QStringList classNames(const std::vector<services::ClassEntry>& entries)
 {
@@ -196,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTypeRegistry)
+MP_GUILESS_TEST(TestTypeRegistry)
 #include "tst_type_registry.moc"

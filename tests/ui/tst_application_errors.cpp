@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "ui/application_errors.h"
 #include "ui/message_box.h"
 
@@ -42,7 +43,8 @@ private slots:
     void shouldHandOtherErrorsToTheInstalledHandler()
     {
         QStringList handled;
-        ui::ApplicationErrors::setHandler([&](const std::exception& error) { handled.append(QString::fromUtf8(error.what())); });
+        ui::ApplicationErrors::setHandler(
+            [&](const std::exception& error) { handled.append(QString::fromUtf8(error.what())); });
         ui::guard([] { throw std::runtime_error("boom"); });
         ui::guard([] { throw 42; });
         QCOMPARE(handled, (QStringList { QStringLiteral("boom"), QStringLiteral("unknown error") }));
@@ -51,7 +53,8 @@ private slots:
 
     void shouldSurviveAHandlerThatFails()
     {
-        ui::ApplicationErrors::setHandler([](const std::exception&) { throw std::runtime_error("handler failed"); });
+        ui::ApplicationErrors::setHandler(
+            [](const std::exception&) { throw std::runtime_error("handler failed"); });
         ui::guard([] { throw std::runtime_error("first"); });
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown.first().text, QStringLiteral("handler failed"));
@@ -61,5 +64,5 @@ private:
     QList<ui::MessageBoxCall> m_shown;
 };
 
-QTEST_MAIN(TestApplicationErrors)
+MP_TEST(TestApplicationErrors)
 #include "tst_application_errors.moc"

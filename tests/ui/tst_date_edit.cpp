@@ -1,5 +1,6 @@
 // The date edit: typing through the mask, and the drop-down calendar with its two buttons.
 
+#include "test_registry.h"
 #include "ui/date_edit.h"
 
 #include <QCalendarWidget>
@@ -91,5 +92,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDateEdit)
+MP_TEST(TestDateEdit)
 #include "tst_date_edit.moc"

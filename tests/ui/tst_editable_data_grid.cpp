@@ -9,6 +9,7 @@
 #include "focused_window.h"
 #include "message_log.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -145,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditableDataGrid)
+MP_TEST(TestEditableDataGrid)
 #include "tst_editable_data_grid.moc"

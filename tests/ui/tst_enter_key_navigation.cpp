@@ -5,6 +5,7 @@
 #include "ui/key_preview.h"
 
 #include "focused_window.h"
+#include "test_registry.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEnterKeyNavigation)
+MP_TEST(TestEnterKeyNavigation)
 #include "tst_enter_key_navigation.moc"

@@ -9,6 +9,7 @@
 #include "db/deployment_settings.h"
 #include "reports/materia_prima/payment_term_bands.h"
 #include "server_database.h"
+#include "test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -235,5 +236,5 @@ private:
     db::DatabaseLogin m_login;
 };
 
-QTEST_MAIN(TestServerHost)
+MP_TEST(TestServerHost)
 #include "tst_server_host.moc"

@@ -17,6 +17,14 @@
 
 namespace testsupport {
 
+// The week the tests' hand-made rows fall in, and a day inside it at HOUR.
+inline const QDate weekStart(2026, 5, 4);
+inline const QDate weekEnd(2026, 5, 10);
+inline double inPeriod(int hour = 0)
+{
+    return backend::toDayNumber(QDate(2026, 5, 6), QTime(hour, 0));
+}
+
 class SyntheticFixture {
 public:
     // Species kinds: BOI (males), VACA and NOVILHA (females) of the group BOVINOS, each with a

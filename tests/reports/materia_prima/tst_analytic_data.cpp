@@ -5,6 +5,7 @@
 #include "reports/materia_prima/analytic_data.h"
 
 #include "analytic_fixture.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -13,16 +14,12 @@
 
 using namespace Qt::StringLiterals;
 using reports::AnalyticFilter;
+using testsupport::inPeriod;
 using testsupport::SyntheticFixture;
+using testsupport::weekEnd;
+using testsupport::weekStart;
 
 namespace {
-
-const QDate initial(2026, 5, 4);
-const QDate final(2026, 5, 10);
-double inPeriod()
-{
-    return SyntheticFixture::day(QDate(2026, 5, 6));
-}
 
 // "QUEBRA NOME_FORNECEDOR DESCRICAO_PRODUTO" per row, in the dataset's order.
 QStringList linesOf(db::Query& query)
@@ -38,8 +35,8 @@ QStringList linesOf(db::Query& query)
 AnalyticFilter neutral()
 {
     AnalyticFilter filter;
-    filter.dataInicial = initial;
-    filter.dataFinal = final;
+    filter.dataInicial = weekStart;
+    filter.dataFinal = weekEnd;
     return filter;
 }
 
@@ -62,8 +59,8 @@ private slots:
         receipt(1, 7, inPeriod(), 123, 100);
         receipt(2, 8, inPeriod(), 5, 200);
         receipt(3, 9, inPeriod(), 123, 300);
-        receipt(4, 7, SyntheticFixture::day(final), 5, 400);
-        receipt(5, 7, SyntheticFixture::day(final, QTime(18, 0)), 5, 500);
+        receipt(4, 7, SyntheticFixture::day(weekEnd), 5, 400);
+        receipt(5, 7, SyntheticFixture::day(weekEnd, QTime(18, 0)), 5, 500);
     }
 
     void cleanup()
@@ -95,7 +92,7 @@ private slots:
         query.Last();
         QCOMPARE(query.FieldByName(u"TIPO").AsString(), u"C"_s);
         QVERIFY(query.FieldByName(u"SEXO").IsNull());
-        QCOMPARE(query.FieldByName(u"DATA").AsDateTime(), SyntheticFixture::day(final));
+        QCOMPARE(query.FieldByName(u"DATA").AsDateTime(), SyntheticFixture::day(weekEnd));
     }
 
     void shouldApplyEachFilterToItsSource_data()
@@ -254,5 +251,5 @@ private:
     std::unique_ptr<reports::AnalyticData> m_data;
 };
 
-QTEST_MAIN(TestAnalyticData)
+MP_TEST(TestAnalyticData)
 #include "tst_analytic_data.moc"

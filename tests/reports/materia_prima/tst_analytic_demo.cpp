@@ -9,6 +9,7 @@
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QTest>
@@ -116,5 +117,5 @@ private:
     testsupport::PdfText m_pdf;
 };
 
-QTEST_MAIN(TestAnalyticDemo)
+MP_TEST(TestAnalyticDemo)
 #include "tst_analytic_demo.moc"

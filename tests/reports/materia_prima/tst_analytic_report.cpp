@@ -8,6 +8,7 @@
 #include "reports/materia_prima/analytic_data.h"
 #include "reports/materia_prima/analytic_report.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -21,14 +22,10 @@
 
 using namespace Qt::StringLiterals;
 using testsupport::AnalyticFixture;
+using testsupport::inPeriod;
 using testsupport::PdfText;
 
 namespace {
-
-double inPeriod()
-{
-    return AnalyticFixture::day(QDate(2026, 5, 6));
-}
 
 // The words of a page from X to RIGHT (millimetres on the page), joined in reading order.
 QStringList wordsBetween(const PdfText& pdf, int page, double left, double right)
@@ -230,5 +227,5 @@ private:
     int m_files = 0;
 };
 
-QTEST_MAIN(TestAnalyticReport)
+MP_TEST(TestAnalyticReport)
 #include "tst_analytic_report.moc"

@@ -7,6 +7,7 @@
 #include "ui/message_box.h"
 
 #include "synthetic_fixture.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -286,5 +287,5 @@ private:
     QStringList m_messages;
 };
 
-QTEST_MAIN(TestPaymentTermBands)
+MP_TEST(TestPaymentTermBands)
 #include "tst_payment_term_bands.moc"

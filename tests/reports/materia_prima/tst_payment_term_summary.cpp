@@ -2,6 +2,7 @@
 // bands of a band dataset, with their whole-number shares.
 
 #include "synthetic_fixture.h"
+#include "test_registry.h"
 
 #include "db/field.h"
 #include "db/query.h"
@@ -190,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_payment_term_summary)
+MP_TEST(tst_payment_term_summary)
 #include "tst_payment_term_summary.moc"

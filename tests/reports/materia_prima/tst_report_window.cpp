@@ -24,6 +24,7 @@
 #include "pdf_text.h"
 #include "synthetic_fixture.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -756,5 +757,5 @@ private:
     std::function<int(QDialog&)> m_nested;
 };
 
-QTEST_MAIN(TestReportWindow)
+MP_TEST(TestReportWindow)
 #include "tst_report_window.moc"

@@ -6,6 +6,7 @@
 #include "analytic_fixture.h"
 #include "demo_fixture.h"
 #include "earlier_statements.h"
+#include "test_registry.h"
 
 #include "db/field.h"
 #include "db/query.h"
@@ -23,17 +24,12 @@
 
 using namespace Qt::StringLiterals;
 using testsupport::AnalyticFixture;
+using testsupport::inPeriod;
 using testsupport::SyntheticFixture;
+using testsupport::weekEnd;
+using testsupport::weekStart;
 
 namespace {
-
-const QDate craftedInitial(2026, 5, 4);
-const QDate craftedFinal(2026, 5, 10);
-
-double inCraftedPeriod()
-{
-    return SyntheticFixture::day(QDate(2026, 5, 6));
-}
 
 // The cases of the report's tests in one database: orders on dead and live weight of a company
 // that buys by the arroba and one that buys by the kilogram, a lot settled twice (once cancelled),
@@ -41,31 +37,31 @@ double inCraftedPeriod()
 // the period's edges, quartered lots, terms of every kind, and receipts of every type.
 void addCraftedRows(const AnalyticFixture& fixture)
 {
-    const double late = SyntheticFixture::day(craftedFinal, QTime(18, 0));
-    fixture.slaughterFrom(1, 7, SyntheticFixture::boi, 1000, inCraftedPeriod());
+    const double late = SyntheticFixture::day(weekEnd, QTime(18, 0));
+    fixture.slaughterFrom(1, 7, SyntheticFixture::boi, 1000, inPeriod());
     fixture.slaughterFrom(2, 8, SyntheticFixture::vaca, 500, late, 4, 1500);
 
-    fixture.order(3, 2, inCraftedPeriod(), false);
+    fixture.order(3, 2, inPeriod(), false);
     fixture.settlement(3, 3, 2000);
     fixture.settlement(4, 3, 900, true);
-    fixture.lot(3, 3, inCraftedPeriod(), 3);
+    fixture.lot(3, 3, inPeriod(), 3);
     fixture.exec(uR"(INSERT INTO "KELVO_PEC.ACERTO_LOTE" VALUES (4, 3))"_s);
     fixture.priceLine(13, 3, SyntheticFixture::boi, "V", 12, 4500, 8);
     fixture.priceLine(14, 3, SyntheticFixture::boi, "M", 10, 2500, 10);
     fixture.priceLine(15, 3, SyntheticFixture::novilha, "M", 0, 100, 10);
     fixture.priceLine(16, 3, SyntheticFixture::vaca, "M", 5, 1200, 9.5);
 
-    fixture.order(5, 1, inCraftedPeriod());
-    fixture.order(6, 2, inCraftedPeriod());
+    fixture.order(5, 1, inPeriod());
+    fixture.order(6, 2, inPeriod());
     fixture.settlement(5, 5, 3200);
-    fixture.lot(5, 5, inCraftedPeriod(), 5);
-    fixture.lot(6, 6, inCraftedPeriod(), 5);
+    fixture.lot(5, 5, inPeriod(), 5);
+    fixture.lot(6, 6, inPeriod(), 5);
     fixture.priceLine(17, 5, SyntheticFixture::boi, "M", 1, 300, 10);
     fixture.priceLine(18, 6, SyntheticFixture::vaca, "M", 1, 300, 10);
 
-    fixture.slaughter(7, 2, SyntheticFixture::boi, 0, inCraftedPeriod(), inCraftedPeriod());
-    fixture.slaughter(8, 2, SyntheticFixture::vaca, 700, SyntheticFixture::day(craftedInitial.addDays(-1)),
-        inCraftedPeriod());
+    fixture.slaughter(7, 2, SyntheticFixture::boi, 0, inPeriod(), inPeriod());
+    fixture.slaughter(
+        8, 2, SyntheticFixture::vaca, 700, SyntheticFixture::day(weekStart.addDays(-1)), inPeriod());
 
     for (int quarter = 1; quarter <= 10; ++quarter) {
         const int lot = quarter <= 6 ? 1 : 3;
@@ -93,12 +89,12 @@ void addCraftedRows(const AnalyticFixture& fixture)
     fixture.orderPayment(7, 6, 9);
     fixture.orderPayment(8, 6, 10);
 
-    fixture.receiptFrom(1, 7, inCraftedPeriod(), 123, 100);
+    fixture.receiptFrom(1, 7, inPeriod(), 123, 100);
     fixture.receiptFrom(2, 8, late, 123, 50, 3.5);
-    fixture.receiptFrom(3, 6, inCraftedPeriod(), 1, 40);
-    fixture.receipt(4, 2, inCraftedPeriod(), "C", 2, 3, 100, 2, 5);
-    fixture.receipt(5, 2, inCraftedPeriod(), "D", 2, 7, 100, 2);
-    fixture.receipt(6, 1, inCraftedPeriod(), "M", 1, 0, 100, 2, 7);
+    fixture.receiptFrom(3, 6, inPeriod(), 1, 40);
+    fixture.receipt(4, 2, inPeriod(), "C", 2, 3, 100, 2, 5);
+    fixture.receipt(5, 2, inPeriod(), "D", 2, 7, 100, 2);
+    fixture.receipt(6, 1, inPeriod(), "M", 1, 0, 100, 2, 7);
 }
 
 // The database of a data row: a demo database of SEED, or the hand-made one when SEED is 0.
@@ -199,8 +195,8 @@ private slots:
             << 2 << 1.0 << QDate(2000, 1, 1) << QDate(2026, 12, 31);
         QTest::newRow("demo seed 3, every company, a fortnight")
             << 3 << 0.0 << QDate(2026, 5, 10) << QDate(2026, 5, 24);
-        QTest::newRow("hand-made, every company") << 0 << 0.0 << craftedInitial << craftedFinal;
-        QTest::newRow("hand-made, company 1") << 0 << 1.0 << craftedInitial << craftedFinal;
+        QTest::newRow("hand-made, every company") << 0 << 0.0 << weekStart << weekEnd;
+        QTest::newRow("hand-made, company 1") << 0 << 1.0 << weekStart << weekEnd;
     }
 
     void shouldGiveTheRowsOfTheEarlierStatements()
@@ -246,5 +242,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStatementRows)
+MP_TEST(TestStatementRows)
 #include "tst_statement_rows.moc"

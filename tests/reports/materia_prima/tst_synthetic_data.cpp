@@ -2,6 +2,7 @@
 // rows that the rule it pins needs.
 
 #include "synthetic_fixture.h"
+#include "test_registry.h"
 
 #include "db/field.h"
 #include "db/query.h"
@@ -15,17 +16,12 @@
 
 using reports::SyntheticData;
 using reports::SyntheticPeriod;
+using testsupport::inPeriod;
 using testsupport::SyntheticFixture;
+using testsupport::weekEnd;
+using testsupport::weekStart;
 
 namespace {
-
-const QDate initial(2026, 5, 4);
-const QDate final(2026, 5, 10);
-
-double inPeriod(int hour = 0)
-{
-    return SyntheticFixture::day(QDate(2026, 5, 6), QTime(hour, 0));
-}
 
 // The rows of an open dataset, each a map from field name to value.
 QList<QVariantMap> rowsOf(db::Query& query)
@@ -58,14 +54,14 @@ private:
 
     SyntheticData& open(double company = 0)
     {
-        m_data->open(SyntheticPeriod { company, initial, final });
+        m_data->open(SyntheticPeriod { company, weekStart, weekEnd });
         return *m_data;
     }
 
     // The values by payment term, opened for the period of the last open().
     QList<QVariantMap> valuesByTerm(double company = 0)
     {
-        reports::openForPeriod(m_data->Q_ValorPorPrazo(), SyntheticPeriod { company, initial, final });
+        reports::openForPeriod(m_data->Q_ValorPorPrazo(), SyntheticPeriod { company, weekStart, weekEnd });
         return rowsOf(m_data->Q_ValorPorPrazo());
     }
 
@@ -250,10 +246,11 @@ private slots:
     {
         // Given a lot late on the final day of an order slaughtered then, a lot before the period
         // of an order slaughtered inside it, and receipts late on the final day and inside
-        slaughter(*m_fixture, 1, 2, SyntheticFixture::boi, 1000, SyntheticFixture::day(final, QTime(18, 0)),
-            SyntheticFixture::day(final, QTime(18, 0)));
-        slaughter(*m_fixture, 2, 2, SyntheticFixture::vaca, 500, SyntheticFixture::day(initial.addDays(-1)));
-        m_fixture->receipt(1, 2, SyntheticFixture::day(final, QTime(18, 0)), "R", 1, 1, 100, 2);
+        slaughter(*m_fixture, 1, 2, SyntheticFixture::boi, 1000, SyntheticFixture::day(weekEnd, QTime(18, 0)),
+            SyntheticFixture::day(weekEnd, QTime(18, 0)));
+        slaughter(
+            *m_fixture, 2, 2, SyntheticFixture::vaca, 500, SyntheticFixture::day(weekStart.addDays(-1)));
+        m_fixture->receipt(1, 2, SyntheticFixture::day(weekEnd, QTime(18, 0)), "R", 1, 1, 100, 2);
         m_fixture->receipt(2, 2, inPeriod(), "R", 2, 1, 100, 3);
 
         // Then the slaughter and purchases extend the final day to its end, the values by term do not
@@ -316,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_synthetic_data)
+MP_TEST(tst_synthetic_data)
 #include "tst_synthetic_data.moc"

@@ -10,6 +10,7 @@
 #include "reports/materia_prima/synthetic_data.h"
 #include "reports/materia_prima/synthetic_report.h"
 #include "test_locale.h"
+#include "test_registry.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -292,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_synthetic_report)
+MP_TEST(tst_synthetic_report)
 #include "tst_synthetic_report.moc"
