@@ -8,7 +8,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 # touching one file short. Turn off to compile every file on its own (to check that it stands alone).
 option(MP_UNITY_BUILD "Compile each layer's sources in batches" ON)
 set(MP_UNITY_BATCH_SIZE 6 CACHE STRING "How many sources of a layer compile as one unit")
-set(MP_TEST_BATCH_SIZE 4 CACHE STRING "How many test sources of a folder compile as one unit")
+# A folder's tests compile as one unit up to this many sources: they share far more of Qt's
+# templates than a layer's sources do, and a test author's rebuild stays at a unit of seconds.
+set(MP_TEST_BATCH_SIZE 16 CACHE STRING "How many test sources of a folder compile as one unit")
 
 # mp_compile_in_batches(target)
 function(mp_compile_in_batches target)

@@ -32,7 +32,11 @@ endif()
 # A test source compiles as part of its folder's batch (MP_TEST_BATCH_SIZE), where GCC takes it for
 # a header and warns of each test class holding a helper of the source's anonymous namespace: a
 # clash across units that cannot happen to a source compiled once.
-set(MP_TEST_COMPILE_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -Wno-subobject-linkage)
+# In RelWithDebInfo the tests' own code carries line tables only (-g1): a failing or crashing test
+# still shows its file, line and function in a backtrace, for a fifth less compile time. The layers
+# they test keep full debugging information; a Debug build gives the tests theirs too.
+set(MP_TEST_COMPILE_OPTIONS -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR -Wno-subobject-linkage
+  $<$<CONFIG:RelWithDebInfo>:-g1>)
 
 # Whether linking the libraries given brings in the named Qt module.
 function(_mp_links_module out module)
