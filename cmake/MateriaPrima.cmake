@@ -42,7 +42,7 @@ function(mp_add_layer target)
 endfunction()
 
 # mp_moc_included(target source)
-# A test declares its QObjects in its one source and includes their moc output at its end
+# A test source declares its QObjects itself and includes their moc output at its end
 # ("tst_x.moc"). moc runs on that source alone: AUTOMOC's scan of the target, its compiler
 # predefines and its empty unit would cost each test program about a second more.
 function(mp_moc_included target source)
