@@ -12,10 +12,28 @@ set(MP_UNITY_BATCH_SIZE 6 CACHE STRING "How many sources of a layer compile as o
 # templates than a layer's sources do, and a test author's rebuild stays at a unit of seconds.
 set(MP_TEST_BATCH_SIZE 16 CACHE STRING "How many test sources of a folder compile as one unit")
 
-# mp_compile_in_batches(target)
+# mp_compile_in_batches(target [SIZE n])
+# Groups the target's sources, in their order, in batches of n (MP_UNITY_BATCH_SIZE unless given).
+# The moc output of its headers (mp_moc_headers) joins the last batch: as a unit of its own it
+# would cost seconds for loading the precompiled header alone, even when it is empty.
 function(mp_compile_in_batches target)
-  set_target_properties(${target} PROPERTIES
-    UNITY_BUILD ${MP_UNITY_BUILD} UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MP_UNITY_BATCH_SIZE})
+  cmake_parse_arguments(ARG "" "SIZE" "" ${ARGN})
+  if(NOT ARG_SIZE)
+    set(ARG_SIZE ${MP_UNITY_BATCH_SIZE})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${MP_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(moc_output ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc/mocs.cpp)
+  list(REMOVE_ITEM sources ${moc_output})
+  set(index 0)
+  set(batch 0)
+  foreach(source IN LISTS sources)
+    math(EXPR batch "${index} / ${ARG_SIZE}")
+    set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${batch})
+    math(EXPR index "${index} + 1")
+  endforeach()
+  set_source_files_properties(${moc_output} PROPERTIES UNITY_GROUP ${target}_${batch})
 endfunction()
 
 # mp_add_layer(NAME target SOURCES_DIR dir LIBS ...)
@@ -38,13 +56,36 @@ function(mp_add_layer target)
   target_compile_definitions(${target} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   mp_share_precompiled_headers(${target} LIBS ${ARG_LIBS})
+  mp_moc_headers(${target})
   mp_compile_in_batches(${target})
+endfunction()
+
+# mp_moc_headers(target)
+# moc for the QObjects the target's headers declare, in place of AUTOMOC: AUTOMOC scans every
+# source, runs the compiler for its predefined macros and compiles a unit of its own for each
+# target, which cost the build over half a minute, most of it in targets without a QObject.
+# Here moc runs when a header changes, on the headers that need it (cmake/MocHeaders.cmake), and
+# its output joins one of the target's batches.
+function(mp_moc_headers target)
+  get_target_property(headers ${target} SOURCES)
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  if(NOT headers)
+    return()
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/cmake/MocHeaders.cmake)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc/mocs.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DMOC=$<TARGET_FILE:Qt6::moc> -DOUTPUT=${output} "-DHEADERS=${headers}"
+      "-DINCLUDES=$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>" -P ${script}
+    DEPENDS ${headers} ${script} Qt6::moc
+    COMMENT "moc the headers of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
 endfunction()
 
 # mp_moc_included(target source)
 # A test source declares its QObjects itself and includes their moc output at its end
-# ("tst_x.moc"). moc runs on that source alone: AUTOMOC's scan of the target, its compiler
-# predefines and its empty unit would cost each test program about a second more.
+# ("tst_x.moc"); moc runs on that source alone.
 function(mp_moc_included target source)
   get_filename_component(name ${source} NAME_WE)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
@@ -72,11 +113,9 @@ function(mp_add_tests)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" program ${folder})
   add_executable(${program} ${tests})
-  set_target_properties(${program} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${program} PRIVATE mp_test_main mp_test_support ${ARG_LIBS})
   mp_share_precompiled_headers(${program} LIBS mp_test_support)
-  set_target_properties(${program} PROPERTIES
-    UNITY_BUILD ${MP_UNITY_BUILD} UNITY_BUILD_MODE BATCH UNITY_BUILD_BATCH_SIZE ${MP_TEST_BATCH_SIZE})
+  mp_compile_in_batches(${program} SIZE ${MP_TEST_BATCH_SIZE})
   foreach(source IN LISTS tests)
     get_filename_component(name ${source} NAME_WE)
     mp_moc_included(${program} ${source})
@@ -100,8 +139,6 @@ function(mp_add_bench name)
   target_compile_definitions(${name} PRIVATE QT_NO_CAST_FROM_ASCII)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   mp_share_precompiled_headers(${name} LIBS ${ARG_LIBS})
-  # A benchmark declares no QObject of its own.
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS bench
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
