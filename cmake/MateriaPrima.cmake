@@ -3,33 +3,41 @@
 include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 
 # Each unit that includes Qt's headers spends seconds instantiating the templates they use, however
-# little code of its own it has, and a precompiled header does not keep that work. A layer's units
-# therefore compile a few at a time, as one unit per batch; small batches keep the rebuild after
-# touching one file short. Turn off to compile every file on its own (to check that it stands alone).
+# little code of its own it has, and a precompiled header does not keep that work. A layer's
+# sources therefore compile as one unit, or as a few units of even size when it has more than
+# MP_LAYER_BATCH_SIZE: one unit per layer took a quarter less processor time than batches of six,
+# and the largest batch still compiles in about twenty seconds after a change. Turn off to compile
+# every file on its own (to check that it stands alone).
 option(MP_UNITY_BUILD "Compile each layer's sources in batches" ON)
-set(MP_UNITY_BATCH_SIZE 6 CACHE STRING "How many sources of a layer compile as one unit")
+set(MP_LAYER_BATCH_SIZE 16 CACHE STRING "How many sources of a layer compile as one unit at most")
 # A folder's tests compile as one unit up to this many sources: they share far more of Qt's
 # templates than a layer's sources do, and a test author's rebuild stays at a unit of seconds.
 set(MP_TEST_BATCH_SIZE 16 CACHE STRING "How many test sources of a folder compile as one unit")
 
 # mp_compile_in_batches(target [SIZE n])
-# Groups the target's sources, in their order, in batches of n (MP_UNITY_BATCH_SIZE unless given).
-# The moc output of its headers (mp_moc_headers) joins the last batch: as a unit of its own it
-# would cost seconds for loading the precompiled header alone, even when it is empty.
+# Groups the target's sources, in their order, in as few batches of even size as hold at most n
+# each (MP_LAYER_BATCH_SIZE unless given). The moc output of its headers (mp_moc_headers) joins
+# the last batch: as a unit of its own it would cost seconds for loading the precompiled header
+# alone, even when it is empty.
 function(mp_compile_in_batches target)
   cmake_parse_arguments(ARG "" "SIZE" "" ${ARGN})
   if(NOT ARG_SIZE)
-    set(ARG_SIZE ${MP_UNITY_BATCH_SIZE})
+    set(ARG_SIZE ${MP_LAYER_BATCH_SIZE})
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ${MP_UNITY_BUILD} UNITY_BUILD_MODE GROUP)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   set(moc_output ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc/mocs.cpp)
   list(REMOVE_ITEM sources ${moc_output})
+  list(LENGTH sources count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  math(EXPR batches "(${count} + ${ARG_SIZE} - 1) / ${ARG_SIZE}")
   set(index 0)
   set(batch 0)
   foreach(source IN LISTS sources)
-    math(EXPR batch "${index} / ${ARG_SIZE}")
+    math(EXPR batch "${index} * ${batches} / ${count}")
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${batch})
     math(EXPR index "${index} + 1")
   endforeach()
@@ -65,7 +73,10 @@ endfunction()
 # source, runs the compiler for its predefined macros and compiles a unit of its own for each
 # target, which cost the build over half a minute, most of it in targets without a QObject.
 # Here moc runs when a header changes, on the headers that need it (cmake/MocHeaders.cmake), and
-# its output joins one of the target's batches.
+# its output joins one of the target's batches. moc reads the project's headers but not Qt's:
+# parsing Qt's took nearly all of its time and changed nothing in its output but the includes that
+# Qt's classes ask for their own moc output (Q_MOC_INCLUDE). A type that a signal or property needs
+# complete is included by the header that declares them.
 function(mp_moc_headers target)
   get_target_property(headers ${target} SOURCES)
   list(FILTER headers INCLUDE REGEX "\\.h$")
@@ -76,7 +87,7 @@ function(mp_moc_headers target)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc/mocs.cpp)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -DMOC=$<TARGET_FILE:Qt6::moc> -DOUTPUT=${output} "-DHEADERS=${headers}"
-      "-DINCLUDES=$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>" -P ${script}
+      "-DINCLUDES=${PROJECT_SOURCE_DIR}/src;${CMAKE_CURRENT_SOURCE_DIR}" -P ${script}
     DEPENDS ${headers} ${script} Qt6::moc
     COMMENT "moc the headers of ${target}"
     VERBATIM)

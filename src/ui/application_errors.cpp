@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 
-ApplicationErrors::Handler& installedHandler()
+ApplicationErrors::Handler& installedErrorHandler()
 {
     static ApplicationErrors::Handler handler;
     return handler;
@@ -28,7 +28,7 @@ quint64 failures = 0;
 
 void ApplicationErrors::setHandler(Handler handler)
 {
-    installedHandler() = std::move(handler);
+    installedErrorHandler() = std::move(handler);
 }
 
 quint64 ApplicationErrors::failureCount()
@@ -46,7 +46,7 @@ void ApplicationErrors::handle(const std::exception& error)
     noteFailure();
     // A handler that fails itself must not take the event loop down with it.
     try {
-        if (const auto& handler = installedHandler()) {
+        if (const auto& handler = installedErrorHandler()) {
             handler(error);
             return;
         }

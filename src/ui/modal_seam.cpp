@@ -5,7 +5,7 @@
 namespace ui {
 
 namespace {
-ModalSeam::Handler& installedHandler()
+ModalSeam::Handler& installedModalHandler()
 {
     static ModalSeam::Handler handler;
     return handler;
@@ -14,7 +14,7 @@ ModalSeam::Handler& installedHandler()
 
 int ModalSeam::exec(QDialog& dialog)
 {
-    if (const auto& handler = installedHandler()) {
+    if (const auto& handler = installedModalHandler()) {
         const int result = handler(dialog);
         dialog.setResult(result);
         return result;
@@ -22,8 +22,8 @@ int ModalSeam::exec(QDialog& dialog)
     return dialog.exec();
 }
 
-void ModalSeam::setHandler(Handler handler) { installedHandler() = std::move(handler); }
+void ModalSeam::setHandler(Handler handler) { installedModalHandler() = std::move(handler); }
 
-bool ModalSeam::hasHandler() { return static_cast<bool>(installedHandler()); }
+bool ModalSeam::hasHandler() { return static_cast<bool>(installedModalHandler()); }
 
 } // namespace ui
