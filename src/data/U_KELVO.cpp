@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <mutex>
 
 namespace {
 
@@ -25,6 +26,34 @@ public:
 private:
     db::Query m_query;
 };
+
+// The picture of a logo's bitmap, or nothing when the bytes are no bitmap. A report asks for the
+// logo once per page and the bitmap seldom changes from one page to the next: the last bitmap's
+// picture is kept, so that the same bytes are not decoded again, and every page shows the same
+// picture, which the report's output then holds once.
+std::optional<QImage> logoOf(QByteArray bytes)
+{
+    struct Decoded {
+        QByteArray bytes;
+        QImage image;
+    };
+    // Not thread_local: a thread-exit destructor would keep the module from being unloaded.
+    static std::mutex mutex;
+    static Decoded last;
+    {
+        const std::lock_guard lock(mutex);
+        if (!last.image.isNull() && last.bytes == bytes)
+            return last.image;
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "BMP");
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    const std::lock_guard lock(mutex);
+    last = { std::move(bytes), image };
+    return image;
+}
 
 // A whole number is written without decimals, as the client turns a number into text.
 QString keyText(const QVariant& key)
@@ -63,7 +92,8 @@ QString GetNomeEmpresa(double codigo_empresa)
 {
     if (codigo_empresa <= 0)
         return QStringLiteral("<Todas>");
-    Statement query({ QStringLiteral("select RAZAO_SOCIAL NOME from KELVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa") });
+    Statement query(
+        { QStringLiteral("select RAZAO_SOCIAL NOME from KELVO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa") });
     query->ParamByName(u"empresa").setAsFloat(codigo_empresa);
     query->Open();
     return asciiUpper(query->FieldByName(u"NOME").AsString());
@@ -77,13 +107,7 @@ std::optional<QImage> GetLogotipoEmpresa()
         query->Open();
         if (query->IsEmpty() || query->FieldByName(u"LOGOTIPO").IsNull())
             return std::nullopt;
-        QByteArray bytes = query->FieldByName(u"LOGOTIPO").AsBytes();
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer, "BMP");
-        QImage image = reader.read();
-        if (image.isNull())
-            return std::nullopt;
-        return image;
+        return logoOf(query->FieldByName(u"LOGOTIPO").AsBytes());
     } catch (...) {
         return std::nullopt;
     }
@@ -106,7 +130,8 @@ QVariant GetValorCampo(const QString& table, const QString& column, const QStrin
 
 QString GetParametrosSessao()
 {
-    Statement query({ QStringLiteral("select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value") });
+    Statement query(
+        { QStringLiteral("select * from kelvo.kelvo_session where name like '*BDE*%' order by n_value") });
     query->Open();
     QString text;
     for (query->First(); !query->Eof(); query->Next()) {

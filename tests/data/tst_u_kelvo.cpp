@@ -135,21 +135,28 @@ private slots:
     {
         QVERIFY(!GetLogotipoEmpresa());
 
-        QImage logo(8, 4, QImage::Format_RGB32);
-        logo.fill(Qt::red);
-        QByteArray bitmap;
-        QBuffer buffer(&bitmap);
-        logo.save(&buffer, "BMP");
-        db::Query update;
-        update.setDatabaseName(QStringLiteral("Data_Base"));
-        update.setSQL(
-            { QStringLiteral("UPDATE KELVO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1") });
-        update.ParamByName(u"logo").setAsBytes(bitmap);
-        update.ExecSQL();
-
+        const auto storeLogo = [](QColor colour) {
+            QImage logo(8, 4, QImage::Format_RGB32);
+            logo.fill(colour);
+            QByteArray bitmap;
+            QBuffer buffer(&bitmap);
+            logo.save(&buffer, "BMP");
+            db::Query update;
+            update.setDatabaseName(QStringLiteral("Data_Base"));
+            update.setSQL(
+                { QStringLiteral("UPDATE KELVO_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1") });
+            update.ParamByName(u"logo").setAsBytes(bitmap);
+            update.ExecSQL();
+        };
+        storeLogo(Qt::red);
         const auto image = GetLogotipoEmpresa();
         QVERIFY(image);
         QCOMPARE(image->size(), QSize(8, 4));
+        QCOMPARE(image->pixelColor(0, 0), QColor(Qt::red));
+        // Read again, the same logo; changed, the new one.
+        QCOMPARE(GetLogotipoEmpresa(), image);
+        storeLogo(Qt::blue);
+        QCOMPARE(GetLogotipoEmpresa()->pixelColor(0, 0), QColor(Qt::blue));
 
         // The logo is always the session's company's.
         m_dataModule->SetEmpresa(2);
