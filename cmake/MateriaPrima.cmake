@@ -6,8 +6,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/PrecompiledHeaders.cmake)
 # little code of its own it has, and a precompiled header does not keep that work. A layer's
 # sources therefore compile as one unit, or as a few units of even size when it has more than
 # MP_LAYER_BATCH_SIZE: one unit per layer took a quarter less processor time than batches of six,
-# and the largest batch still compiles in about twenty seconds after a change. Turn off to compile
-# every file on its own (to check that it stands alone).
+# and a change to one source still rebuilds in under half a minute. Turn off to compile every file
+# on its own (to check that it stands alone).
 option(MP_UNITY_BUILD "Compile each layer's sources in batches" ON)
 set(MP_LAYER_BATCH_SIZE 16 CACHE STRING "How many sources of a layer compile as one unit at most")
 # A folder's tests compile as one unit up to this many sources: they share far more of Qt's

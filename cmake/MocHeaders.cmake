@@ -5,8 +5,10 @@
 #
 # Which headers need moc is found here, when the build runs, rather than when CMake configures: a
 # header that gains its first Q_OBJECT is picked up by the next build.
+set(boundary "[^A-Za-z0-9_]")
 foreach(header IN LISTS HEADERS)
-  file(STRINGS ${header} declarations REGEX "^[ \t]*Q_(OBJECT|GADGET|NAMESPACE)([ \t]|$)")
+  file(STRINGS ${header} declarations
+    REGEX "(^|${boundary})Q_(OBJECT|GADGET|GADGET_EXPORT|NAMESPACE|NAMESPACE_EXPORT)(${boundary}|$)")
   if(declarations)
     list(APPEND needed ${header})
   endif()
@@ -23,6 +25,9 @@ foreach(header IN LISTS needed)
     OUTPUT_VARIABLE output ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "moc failed on ${header}:\n${errors}")
+  elseif(errors)
+    # moc's warnings, as AUTOMOC would show them.
+    message(NOTICE "${errors}")
   endif()
   string(APPEND text "${output}\n")
 endforeach()
