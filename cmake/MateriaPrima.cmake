@@ -35,7 +35,6 @@ function(mp_compile_in_batches target)
   endif()
   math(EXPR batches "(${count} + ${ARG_SIZE} - 1) / ${ARG_SIZE}")
   set(index 0)
-  set(batch 0)
   foreach(source IN LISTS sources)
     math(EXPR batch "${index} * ${batches} / ${count}")
     set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${target}_${batch})
@@ -71,7 +70,7 @@ endfunction()
 # mp_moc_headers(target)
 # moc for the QObjects the target's headers declare, in place of AUTOMOC: AUTOMOC scans every
 # source, runs the compiler for its predefined macros and compiles a unit of its own for each
-# target, which cost the build over half a minute, most of it in targets without a QObject.
+# target, which cost the build over half a minute, also in the targets without a QObject.
 # Here moc runs when a header changes, on the headers that need it (cmake/MocHeaders.cmake), and
 # its output joins one of the target's batches. moc reads the project's headers but not Qt's:
 # parsing Qt's took nearly all of its time and changed nothing in its output but the includes that
