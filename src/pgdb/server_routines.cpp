@@ -137,11 +137,13 @@ END;
 )";
 
 // The cattle routines' rows: the company's purchase parameter U and the settlement A, read by the
-// routine's argument %1.
+// routine's argument %1. The argument is taken in a sub-query of its own, where no table of the
+// routine is in scope: an unqualified column of the statement (CODIGO_EMPRESA) names the
+// statement's row even where the routine's table has a column of that name.
 const char* const purchaseUnitRow
-    = R"((SELECT 1) mp_routine_one LEFT JOIN (SELECT * FROM kelvo_pec.param_ordem_compra_gado mp_routine_row WHERE mp_routine_row.codigo_empresa = (%1)) U ON TRUE)";
+    = R"((SELECT (%1) AS mp_routine_argument) mp_routine_call LEFT JOIN kelvo_pec.param_ordem_compra_gado U ON U.codigo_empresa = mp_routine_call.mp_routine_argument)";
 const char* const settlementRow
-    = R"((SELECT * FROM kelvo_pec.acerto mp_routine_row WHERE mp_routine_row.id_acerto = (%1)) A)";
+    = R"((SELECT (%1) AS mp_routine_argument) mp_routine_call JOIN kelvo_pec.acerto A ON A.id_acerto = mp_routine_call.mp_routine_argument)";
 
 // Written over the same expressions as the views, so that routine and views agree.
 QByteArray cattlePackages()

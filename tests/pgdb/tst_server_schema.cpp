@@ -237,7 +237,8 @@ private slots:
 
     // The routines that read one row by their argument are written into the statement as sub-queries,
     // which the planner runs per row without a function call. An alias of the statement that the
-    // routine's own query also uses must still name the statement's row.
+    // routine's own query also uses, and a column that the routine's table also has, must still
+    // name the statement's row.
     void shouldReadTheRoutinesRowsInPlace_data()
     {
         QTest::addColumn<QString>("statement");
@@ -249,6 +250,13 @@ private slots:
         QTest::newRow("purchase unit")
             << u"SELECT KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(U.ID_ACERTO - 9)"
                " FROM KELVO_PEC.ACERTO U ORDER BY U.ID_ACERTO"_s
+            << u"pkg_param_ordem_compra_gado__unidade_compra"_s << u"@;KG"_s;
+        QTest::newRow("settlement total of a column the routine's table also has")
+            << u"SELECT KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(ID_ACERTO) FROM KELVO_PEC.ACERTO ORDER BY ID_ACERTO"_s
+            << u"pkg_acerto__valor_total_acerto"_s << u"900.65;50"_s;
+        QTest::newRow("purchase unit of a column the routine's table also has")
+            << u"SELECT KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(CODIGO_EMPRESA)"
+               " FROM (SELECT ID_ACERTO - 9 CODIGO_EMPRESA FROM KELVO_PEC.ACERTO) ORDER BY CODIGO_EMPRESA"_s
             << u"pkg_param_ordem_compra_gado__unidade_compra"_s << u"@;KG"_s;
     }
 
