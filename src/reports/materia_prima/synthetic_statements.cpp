@@ -47,8 +47,9 @@ enum class QuarteredWeight { Summed, Left };
 // this statement selects. PESO_QUARTEIO, each line's lot's whole quartered weight, is 0 when
 // QUARTERED is Left.
 //
-// The lot's figures (quartered weight, term, purchase unit, settlement total) are taken once per
-// lot and settlement, in a level grouped on its keys, rather than once per price line.
+// The lot's figures (quartered weight, term, settlement total) are taken once per lot and
+// settlement, in a level grouped on its keys, rather than once per price line; the purchase unit
+// once per company.
 QString slaughterGroups(const QString& periodFilter, QuarteredWeight quartered)
 {
     return QStringLiteral(R"(
@@ -69,21 +70,24 @@ SELECT CODIGO_EMPRESA, DATA, ID_GRUPO_ESPECIE, ID_GENERO, SEXO, DATA_ABATE, PRAZ
                        LT.PESO_QUARTEIO, LT.ID_ACERTO, LT.VALOR_ACERTO,
                        DECODE(LT.UNIDADE_COMPRA, '@', LO.PESO / 15, LO.PESO) * LO.VALOR_UNITARIO VALOR_NOMINAL
                   FROM (SELECT LA.ID_LOTE_ABATE, LA.DATA, OC.CODIGO_EMPRESA, OC.DATA_ABATE, OC.PESO_MORTO,
-                               KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(OC.CODIGO_EMPRESA) UNIDADE_COMPRA,
+                               EMP.UNIDADE_COMPRA,
                                A.ID_ACERTO,
                                %1 PESO_QUARTEIO,
                                %2 PRAZO_MEDIO,
                                KELVO_PEC.PKG_ACERTO.VALOR_TOTAL_ACERTO(A.ID_ACERTO) VALOR_ACERTO
                           FROM KELVO_PEC.LOTE_ABATE LA
                           JOIN KELVO_PEC.ORDEM_COMPRA_GADO OC ON OC.ID_ORDEM_COMPRA_GADO = LA.ID_ORDEM_COMPRA_GADO
-                          JOIN KELVO_FIS.EMPRESA EMP ON EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
+                          JOIN (SELECT CODIGO_EMPRESA,
+                                       KELVO_PEC.PKG_PARAM_ORDEM_COMPRA_GADO.UNIDADE_COMPRA(CODIGO_EMPRESA) UNIDADE_COMPRA
+                                  FROM KELVO_FIS.EMPRESA
+                                 GROUP BY CODIGO_EMPRESA) EMP ON EMP.CODIGO_EMPRESA = OC.CODIGO_EMPRESA
                           JOIN KELVO_PEC.ACERTO_LOTE AL ON AL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE
                           JOIN KELVO_PEC.ACERTO A ON A.ID_ACERTO = AL.ID_ACERTO
                          WHERE OC.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA, 0, OC.CODIGO_EMPRESA, :CODIGO_EMPRESA)
                            AND A.CANCELADO = 0
                            AND %3
                          GROUP BY LA.ID_LOTE_ABATE, LA.DATA, OC.ID_ORDEM_COMPRA_GADO, OC.CODIGO_EMPRESA, OC.DATA_ABATE,
-                                  OC.PESO_MORTO, A.ID_ACERTO) LT
+                                  OC.PESO_MORTO, EMP.UNIDADE_COMPRA, A.ID_ACERTO) LT
                   JOIN KELVO_PEC.LOTE_ABATE_PRECO LO ON LO.ID_LOTE_ABATE = LT.ID_LOTE_ABATE
                   JOIN KELVO_PEC.CLASSIFICACAO_PESAGEM CA ON CA.ID_CLASSIFICACAO_PESAGEM = LO.ID_CLASSIFICACAO_PESAGEM
                   JOIN KELVO_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = CA.ID_ESPECIE_GADO
