@@ -47,8 +47,10 @@ std::unique_ptr<Connection> Connection::open(
 {
     sqlite3* handle = nullptr;
     const QByteArray path = file.toUtf8();
-    const int result
-        = sqlite3_open_v2(path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    // A session is used by one thread only, the GUI thread: without the connection's own mutex,
+    // SQLite does not lock and unlock it around every value read from a row.
+    const int result = sqlite3_open_v2(
+        path.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     // The connection owns the handle from here on, also when the open failed.
     std::unique_ptr<Connection> connection(new Connection(handle, true));
     if (result != SQLITE_OK)
