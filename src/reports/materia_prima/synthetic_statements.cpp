@@ -49,7 +49,8 @@ enum class QuarteredWeight { Summed, Left };
 //
 // The lot's figures (quartered weight, term, settlement total) are taken once per lot and
 // settlement, in a level grouped on its keys, rather than once per price line; the purchase unit
-// once per company.
+// once per company, in a level grouped on the company, which the planner does not merge into the
+// join and so does not ask again for every lot.
 QString slaughterGroups(const QString& periodFilter, QuarteredWeight quartered)
 {
     return QStringLiteral(R"(
