@@ -15,9 +15,9 @@ namespace report::pdf {
 
 namespace {
 
-// libdeflate's level 5 makes page content 3% larger than its level 6, in three quarters of the
-// time, and both smaller than zlib's level 6 in half its time.
-constexpr int compressionLevel = 5;
+// libdeflate's level 1 makes a long report's file 5% larger than its level 5, in half the time:
+// the processor time of a run counts for more than the bytes.
+constexpr int compressionLevel = 1;
 
 // Writes BYTE of a string at OUT, escaped when it would end the string, escape the next byte or
 // be read as a line end; returns the end.
