@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace erpdb {
@@ -129,6 +130,14 @@ bool decodeMatches(sqlite3_value* expression, sqlite3_value* search)
         return expressionNull && searchNull;
     if (isNumeric(expression))
         return numberOf(expression) == numberOf(search);
+    // Two texts are the same text when they are the same bytes: no need to decode them.
+    if (sqlite3_value_type(expression) == SQLITE_TEXT && sqlite3_value_type(search) == SQLITE_TEXT) {
+        const std::string_view left(reinterpret_cast<const char*>(sqlite3_value_text(expression)),
+            size_t(sqlite3_value_bytes(expression)));
+        const std::string_view right(
+            reinterpret_cast<const char*>(sqlite3_value_text(search)), size_t(sqlite3_value_bytes(search)));
+        return left == right;
+    }
     return textOf(expression) == textOf(search);
 }
 
