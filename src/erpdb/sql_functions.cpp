@@ -120,6 +120,13 @@ void userFunction(sqlite3_context* context, int, sqlite3_value**)
     setTextResult(context, sessionOf(context).user);
 }
 
+// A text value's bytes as SQLite keeps them, in UTF-8.
+std::string_view utf8Of(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return { text, size_t(sqlite3_value_bytes(value)) };
+}
+
 // Each search value is compared in the type of the expression: with a number it is converted
 // to a number (ORA-01722 when it is not one), with text to text.
 bool decodeMatches(sqlite3_value* expression, sqlite3_value* search)
@@ -131,13 +138,8 @@ bool decodeMatches(sqlite3_value* expression, sqlite3_value* search)
     if (isNumeric(expression))
         return numberOf(expression) == numberOf(search);
     // Two texts are the same text when they are the same bytes: no need to decode them.
-    if (sqlite3_value_type(expression) == SQLITE_TEXT && sqlite3_value_type(search) == SQLITE_TEXT) {
-        const std::string_view left(reinterpret_cast<const char*>(sqlite3_value_text(expression)),
-            size_t(sqlite3_value_bytes(expression)));
-        const std::string_view right(
-            reinterpret_cast<const char*>(sqlite3_value_text(search)), size_t(sqlite3_value_bytes(search)));
-        return left == right;
-    }
+    if (sqlite3_value_type(expression) == SQLITE_TEXT && sqlite3_value_type(search) == SQLITE_TEXT)
+        return utf8Of(expression) == utf8Of(search);
     return textOf(expression) == textOf(search);
 }
 
